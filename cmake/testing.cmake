@@ -1,0 +1,39 @@
+# GoogleTest, built from the sources that Debian ships, and how a test is declared.
+
+set(INSTALL_GTEST OFF)
+add_subdirectory(/usr/src/googletest googletest EXCLUDE_FROM_ALL SYSTEM)
+
+# halvorn_test(NAME SOURCES... [USES LIBRARIES...] [NEEDS TARGETS...] [PATHS MACRO=PATH...] [DISPLAY])
+# One GoogleTest program. NEEDS are built before it. Each of PATHS becomes a macro that holds the
+# path as the program must spell it. With DISPLAY it runs on a virtual X display of its own.
+function(halvorn_test name)
+  cmake_parse_arguments(arg DISPLAY "" "USES;NEEDS;PATHS" ${ARGN})
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE test_support GTest::gmock_main ${arg_USES})
+  halvorn_paths(${name} ${arg_PATHS})
+  if(arg_NEEDS)
+    add_dependencies(${name} ${arg_NEEDS})
+  endif()
+  if(arg_DISPLAY)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/on-display $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+endfunction()
+
+# halvorn_paths(TARGET MACRO=PATH...): Wine shows the host's files as drive Z.
+function(halvorn_paths target)
+  foreach(definition ${ARGN})
+    string(REGEX MATCH "^([^=]+)=(.*)$" _ ${definition})
+    target_compile_definitions(${target} PRIVATE
+      ${CMAKE_MATCH_1}="$<$<BOOL:${WIN32}>:Z:>${CMAKE_MATCH_2}")
+  endforeach()
+endfunction()
+
+# halvorn_fuzzer(NAME SOURCES... [USES LIBRARIES...]): a libFuzzer target, run by scripts/fuzz.
+function(halvorn_fuzzer name)
+  cmake_parse_arguments(arg "" "" USES ${ARGN})
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE test_support ${arg_USES})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
