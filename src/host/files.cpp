@@ -1,0 +1,137 @@
+#include "host/files.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+
+#include "host/handle.h"
+#include "host/text.h"
+
+namespace {
+
+struct SearchCloser {
+  void operator()(HANDLE search) const { FindClose(search); }
+};
+using Search = std::unique_ptr<void, SearchCloser>;
+
+Search FindFirst(const std::string& pattern, WIN32_FIND_DATAA& entry) {
+  HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+  return Search(search == INVALID_HANDLE_VALUE ? nullptr : search);
+}
+
+// Calls visit(name, is_folder) for every match but "." and "..".
+void ForEachEntry(const std::string& pattern, auto visit) {
+  WIN32_FIND_DATAA entry;
+  const Search search = FindFirst(pattern, entry);
+  if (!search) return;
+  do {
+    const std::string name = entry.cFileName;
+    if (name != "." && name != "..") visit(name, entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  } while (FindNextFileA(search.get(), &entry));
+}
+
+bool HasAttribute(const std::string& path, DWORD attribute) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & attribute);
+}
+
+void MakeWritable(const std::string& path) {
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+
+bool IsFolder(const std::string& path) { return HasAttribute(path, FILE_ATTRIBUTE_DIRECTORY); }
+
+bool IsFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string FullPath(const std::string& path) {
+  char full[2 * MAX_PATH];
+  const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  return length == 0 || length >= sizeof full ? path : std::string(full, length);
+}
+
+bool MakeFolders(const std::string& path) {
+  return SHCreateDirectoryExA(nullptr, FullPath(path).c_str(), nullptr) == ERROR_SUCCESS ||
+         IsFolder(path);
+}
+
+bool WriteWholeFile(const std::string& path, const void* bytes, size_t count) {
+  const Handle file = OwnHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  return file && WriteFile(file.get(), bytes, count, &written, nullptr) && written == count;
+}
+
+bool ReadWholeFile(const std::string& path, Bytes& bytes) {
+  const Handle file = OwnHandle(
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return false;
+  bytes.resize(GetFileSize(file.get(), nullptr));
+  DWORD read = 0;
+  return ReadFile(file.get(), bytes.data(), bytes.size(), &read, nullptr) && read == bytes.size();
+}
+
+bool CopyOverFile(const std::string& source, const std::string& target) {
+  MakeWritable(target);
+  if (!CopyFileA(source.c_str(), target.c_str(), FALSE)) return false;
+  MakeWritable(target);
+  return true;
+}
+
+bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()); }
+
+bool RenameFile(const std::string& old_path, const std::string& new_path) {
+  return MoveFileA(old_path.c_str(), new_path.c_str());
+}
+
+std::string OnDiskName(const std::string& path) {
+  WIN32_FIND_DATAA entry;
+  return FindFirst(path, entry) ? entry.cFileName : "";
+}
+
+std::string OnDiskRelativePath(const std::string& base, const std::string& relative) {
+  std::string result;
+  for (size_t start = 0; start < relative.size();) {
+    const size_t end = std::min(relative.find('\\', start), relative.size());
+    const std::string component = relative.substr(start, end - start);
+    const std::string found = OnDiskName(base + result + component);
+    result += ToLower(found) == ToLower(component) ? found : component;
+    if (end < relative.size()) result += '\\';
+    start = end + 1;
+  }
+  return result;
+}
+
+bool DeleteTree(const std::string& folder) {
+  const std::string inside = WithTrailingBackslash(folder);
+  // With a trailing backslash, the name of a link would stand for its target.
+  const std::string itself = inside.substr(0, inside.size() - 1);
+  if (!IsFolder(itself)) return false;
+  if (!HasAttribute(itself, FILE_ATTRIBUTE_REPARSE_POINT)) {
+    ForEachEntry(inside + "*", [&](const std::string& name, bool is_folder) {
+      if (is_folder) {
+        DeleteTree(inside + name);
+      } else {
+        MakeWritable(inside + name);
+        RemoveFile(inside + name);
+      }
+    });
+  }
+  return RemoveDirectoryA(itself.c_str());
+}
+
+void ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
+              std::vector<std::string>& folders) {
+  ForEachEntry(root + prefix + "*", [&](const std::string& name, bool is_folder) {
+    (is_folder ? folders : files).push_back(prefix + name);
+    if (is_folder) ListTree(root, prefix + name + "\\", files, folders);
+  });
+}

@@ -1,0 +1,51 @@
+// The file and folder operations that the recompiler and the setup share. None of them logs or
+// throws when the file system fails: each says so in its result, and the caller words the message.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/bytes.h"
+
+bool IsFolder(const std::string& path);
+bool IsFile(const std::string& path);
+
+// The absolute path, or the path as given when Windows cannot make one.
+std::string FullPath(const std::string& path);
+
+// True when the folder and all its parents exist afterwards.
+bool MakeFolders(const std::string& path);
+
+bool WriteWholeFile(const std::string& path, const void* bytes, size_t count);
+// Leaves `bytes` alone when the file cannot be opened.
+bool ReadWholeFile(const std::string& path, Bytes& bytes);
+
+// Replaces a read-only target too, and leaves the copy writable whatever the source is.
+bool CopyOverFile(const std::string& source, const std::string& target);
+bool RemoveFile(const std::string& path);
+bool RenameFile(const std::string& old_path, const std::string& new_path);
+
+// The name of the entry that the path finds, as it is spelled on disk; empty when there is none.
+std::string OnDiskName(const std::string& path);
+// `relative` with every component that exists under `base` in its on-disk letter case.
+std::string OnDiskRelativePath(const std::string& base, const std::string& relative);
+
+// True when the folder itself was removed. A link to a folder is removed, never followed.
+bool DeleteTree(const std::string& folder);
+
+// Appends everything under root + prefix, depth first, as paths relative to `root`.
+void ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
+              std::vector<std::string>& folders);
+
+// Deletes a work folder when its scope ends, however it ends.
+class ScopedWorkFolder {
+ public:
+  explicit ScopedWorkFolder(std::string folder) : folder_(std::move(folder)) {}
+  ScopedWorkFolder(const ScopedWorkFolder&) = delete;
+  ScopedWorkFolder& operator=(const ScopedWorkFolder&) = delete;
+  ~ScopedWorkFolder() { DeleteTree(folder_); }
+
+ private:
+  std::string folder_;
+};

@@ -1,0 +1,121 @@
+#include "host/files.h"
+
+#include <gmock/gmock.h>
+#include <windows.h>
+
+#include "support/program.h"
+#include "support/scratch.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+class Files : public testing::Test {
+ protected:
+  void WriteReadOnly(std::string_view name, std::string_view text) {
+    WriteText(scratch / name, text);
+    ASSERT_TRUE(SetFileAttributesA((scratch / name).c_str(), FILE_ATTRIBUTE_READONLY));
+  }
+
+  // This Wine cannot make a junction, but it shows a link of the host to a folder as one. Windows
+  // programs cannot wait for the host's, hence the loop.
+  void MakeFolderLink(const std::string& link, const std::string& target) {
+    const auto on_host = [&](const std::string& path) {
+      const std::string line = RunProgram({"winepath", "-u", path}).output;
+      return line.substr(0, line.find('\n'));
+    };
+    std::string command = "/bin/ln -s \"" + on_host(target) + "\" \"" + on_host(link) + '"';
+    STARTUPINFOA startup{.cb = sizeof startup};
+    PROCESS_INFORMATION started;
+    ASSERT_TRUE(CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &started));
+    for (int tries = 0; tries < 3000 && !IsFolder(link); ++tries) Sleep(10);
+    ASSERT_TRUE(GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+  }
+
+  ScratchFolder scratch;
+};
+
+TEST_F(Files, FoldersAreMadeWithTheirParentsButNotOverAFile) {
+  EXPECT_FALSE(IsFolder(scratch / "a") || IsFile(scratch / "a"));
+  EXPECT_TRUE(MakeFolders(scratch / "a\\b\\..\\c\\"));
+  EXPECT_TRUE(MakeFolders(scratch / "a\\c"));
+  EXPECT_TRUE(IsFolder(scratch / "a\\c") && !IsFile(scratch / "a\\c"));
+
+  WriteText(scratch / "file", "");
+  EXPECT_FALSE(MakeFolders(scratch / "file"));
+  EXPECT_TRUE(IsFile(scratch / "file") && !IsFolder(scratch / "file"));
+}
+
+TEST_F(Files, AnOverlongPathIsLeftAsItIs) {
+  EXPECT_EQ(FullPath(scratch / "a\\..\\b"), scratch / "b");
+  const std::string overlong(600, 'x');
+  EXPECT_EQ(FullPath(overlong), overlong);
+}
+
+TEST_F(Files, WholeFilesAreReplacedAndReadBack) {
+  Bytes bytes = {9};
+  EXPECT_FALSE(ReadWholeFile(scratch / "file", bytes));
+  EXPECT_THAT(bytes, ElementsAre(9));
+
+  for (const Bytes& content : {Bytes{'\n', 0, 26, 3}, Bytes{7}, Bytes{}}) {
+    ASSERT_TRUE(WriteWholeFile(scratch / "file", content.data(), content.size()));
+    ASSERT_TRUE(ReadWholeFile(scratch / "file", bytes));
+    EXPECT_EQ(bytes, content);
+  }
+  EXPECT_FALSE(WriteWholeFile(scratch / "missing\\file", "x", 1));
+}
+
+TEST_F(Files, ACopyReplacesAReadOnlyTargetAndIsWritable) {
+  WriteReadOnly("source", "new");
+  WriteReadOnly("target", "old");
+  ASSERT_TRUE(CopyOverFile(scratch / "source", scratch / "target"));
+  EXPECT_EQ(ReadText(scratch / "target"), "new");
+  EXPECT_FALSE(GetFileAttributesA((scratch / "target").c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(CopyOverFile(scratch / "missing", scratch / "target"));
+}
+
+TEST_F(Files, NamesTakeTheirLetterCaseFromTheDisk) {
+  WriteText(scratch / "Music\\Track01.WAV", "");
+  EXPECT_EQ(OnDiskName(scratch / "MUSIC"), "Music");
+  EXPECT_EQ(OnDiskName(scratch / "missing"), "");
+  const std::pair<const char*, const char*> cases[] = {
+      {"music\\track01.wav", "Music\\Track01.WAV"},
+      {"MUSIC\\", "Music\\"},
+      {"music\\New\\x", "Music\\New\\x"},
+      {"mus*", "mus*"},
+      {"", ""},
+  };
+  for (const auto& [given, on_disk] : cases) {
+    EXPECT_EQ(OnDiskRelativePath(scratch.Path(), given), on_disk);
+  }
+}
+
+TEST_F(Files, ATreeIsListedAndDeletedWhole) {
+  WriteReadOnly("tree\\A\\deep\\x.txt", "");
+  WriteText(scratch / "tree\\b.txt", "");
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  ListTree(scratch / "tree\\", "", files, folders);
+  EXPECT_THAT(files, UnorderedElementsAre("A\\deep\\x.txt", "b.txt"));
+  EXPECT_THAT(folders, ElementsAre("A", "A\\deep"));
+
+  EXPECT_TRUE(DeleteTree(scratch / "tree\\"));
+  EXPECT_FALSE(IsFolder(scratch / "tree"));
+  EXPECT_FALSE(DeleteTree(scratch / "tree"));
+}
+
+TEST_F(Files, DeletingATreeDoesNotFollowLinks) {
+  WriteText(scratch / "saves\\precious.cmp", "kept");
+  WriteText(scratch / "tree\\file", "");
+  ASSERT_NO_FATAL_FAILURE(MakeFolderLink(scratch / "tree\\link", scratch / "saves"));
+  ASSERT_NO_FATAL_FAILURE(MakeFolderLink(scratch / "top", scratch / "saves"));
+
+  DeleteTree(scratch / "tree");
+  DeleteTree(scratch / "top\\");
+  EXPECT_FALSE(IsFile(scratch / "tree\\file"));
+  EXPECT_EQ(ReadText(scratch / "saves\\precious.cmp"), "kept");
+}
+
+}  // namespace
