@@ -1,0 +1,21 @@
+#include "setup/gog/buffers.h"
+
+#include <algorithm>
+#include <new>
+
+namespace gog {
+
+bool TryAppend(Bytes& buffer, ByteView more, uint64_t limit) {
+  limit = std::min<uint64_t>(limit, buffer.max_size());
+  const uint64_t size = uint64_t{buffer.size()} + more.size();
+  if (size > limit) return false;
+  try {
+    if (size > buffer.capacity()) buffer.reserve(std::min(2 * size, limit));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  buffer.insert(buffer.end(), more.begin(), more.end());
+  return true;
+}
+
+}  // namespace gog

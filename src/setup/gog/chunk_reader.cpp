@@ -1,0 +1,105 @@
+#include "setup/gog/chunk_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "setup/gog/failure.h"
+
+namespace gog {
+namespace {
+
+using Magic = std::array<uint8_t, 4>;
+constexpr Magic kChunkMagic = {'z', 'l', 'b', 0x1A};
+
+// Only the first byte tells the formats apart: Inno Setup's LZMA properties are always above it.
+constexpr uint8_t kLargestLzma2Property = 40;
+
+constexpr size_t kBufferSize = 1 << 16;
+
+constexpr std::string_view kNotUnpacked = "a file in the installer could not be unpacked";
+
+}  // namespace
+
+ChunkReader::ChunkReader(InstallerFile& installer, uint64_t data_offset)
+    : installer_(installer), data_offset_(data_offset), input_buffer_(kBufferSize) {}
+
+bool ChunkReader::Seek(const InnoDataEntry& entry, std::string& error) {
+  const uint64_t start = data_offset_ + entry.start_offset;
+  Magic magic;
+  if (!installer_.Read(start, magic) || magic != kChunkMagic) {
+    return Fail(error, "a file in the installer is not where it should be");
+  }
+  if (entry.flags & kChunkEncrypted) return Fail(error, "the installer is encrypted");
+  if (entry.size == 0) return true;
+
+  const uint64_t content = start + magic.size();
+  return entry.flags & kChunkCompressed ? SeekCompressed(entry, content, error)
+                                        : SeekStored(entry, content, error);
+}
+
+bool ChunkReader::Read(std::span<uint8_t> bytes, std::string& error) {
+  if (!stored_position_) return Decode(bytes, error);
+  const uint64_t position = *stored_position_;
+  stored_position_ = position + bytes.size();
+  return installer_.Read(position, bytes) || Fail(error, kCutShort);
+}
+
+bool ChunkReader::SeekStored(const InnoDataEntry& entry, uint64_t content, std::string& error) {
+  // In two steps, because the sum may wrap around.
+  if (!installer_.Contains(content, entry.offset_in_chunk) ||
+      !installer_.Contains(content + entry.offset_in_chunk, entry.size)) {
+    return Fail(error, kCutShort);
+  }
+  stored_position_ = content + entry.offset_in_chunk;
+  return true;
+}
+
+bool ChunkReader::SeekCompressed(const InnoDataEntry& entry, uint64_t content, std::string& error) {
+  stored_position_.reset();
+  const bool lies_ahead = is_open_ && chunk_.start_offset == entry.start_offset &&
+                          chunk_.decoded <= entry.offset_in_chunk;
+  if (!lies_ahead && !Open(entry, content, error)) return false;
+
+  Bytes skipped;
+  while (chunk_.decoded < entry.offset_in_chunk) {
+    skipped.resize(std::min<uint64_t>(kBufferSize, entry.offset_in_chunk - chunk_.decoded));
+    if (!Decode(skipped, error)) return false;
+  }
+  return true;
+}
+
+bool ChunkReader::Open(const InnoDataEntry& entry, uint64_t content, std::string& error) {
+  is_open_ = false;
+  if (!installer_.Contains(content, entry.chunk_size)) return Fail(error, kCutShort);
+  chunk_ = {
+      .start_offset = entry.start_offset, .unread = content, .end = content + entry.chunk_size};
+  if (!Fetch(error)) return false;
+
+  const bool is_lzma2 = !chunk_.input.empty() && chunk_.input[0] <= kLargestLzma2Property;
+  is_open_ = decoder_.Start(is_lzma2 ? kLzma2 : kLzma, chunk_.input);
+  return is_open_ || Fail(error, kNotUnpacked);
+}
+
+// Leaves the input empty at the chunk's end.
+bool ChunkReader::Fetch(std::string& error) {
+  const std::span<uint8_t> input(input_buffer_.data(),
+                                 std::min<uint64_t>(kBufferSize, chunk_.end - chunk_.unread));
+  if (!installer_.Read(chunk_.unread, input)) return Fail(error, kCutShort);
+  chunk_.unread += input.size();
+  chunk_.input = input;
+  return true;
+}
+
+bool ChunkReader::Decode(std::span<uint8_t> bytes, std::string& error) {
+  for (std::span<uint8_t> room = bytes; !room.empty();) {
+    if (chunk_.input.empty() && !Fetch(error)) return false;
+    const Decoding state = decoder_.Step(chunk_.input, room);
+    const bool ended_early = state != Decoding::Running && !room.empty();
+    if (state == Decoding::Failed || ended_early) return Fail(error, kNotUnpacked);
+  }
+  chunk_.decoded += bytes.size();
+  return true;
+}
+
+}  // namespace gog

@@ -1,0 +1,48 @@
+#include "setup/gog/gog_installer.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "host/text.h"
+#include "setup/gog/container.h"
+#include "setup/gog/failure.h"
+
+namespace {
+
+// A folder that cannot be made shows when its file cannot be written.
+void MakeFoldersOf(const std::string& folder, const std::string& name) {
+  for (size_t end = name.find('\\'); end != std::string::npos; end = name.find('\\', end + 1)) {
+    CreateDirectoryA((folder + name.substr(0, end)).c_str(), nullptr);
+  }
+}
+
+bool WriteUnpackedFile(const std::string& path, ByteView bytes, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return gog::Fail(error, "could not write " + path);
+  const bool whole = bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, file) == 1;
+  const bool closed = std::fclose(file) == 0;
+  return (whole && closed) || gog::Fail(error, "could not write " + path + " (is the disk full?)");
+}
+
+}  // namespace
+
+bool IsInnoInstaller(const std::string& path) {
+  std::ifstream stream(path, std::ios::binary);
+  gog::InstallerFile installer(stream);
+  return gog::FindLoaderTable(installer).has_value();
+}
+
+bool UnpackGogInstaller(const std::string& path, const std::string& dest,
+                        const UnpackProgress& progress, std::string& error) {
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream) return gog::Fail(error, "could not open " + path);
+
+  const std::string folder = dest.empty() ? dest : WithTrailingBackslash(dest);
+  const auto write = [&](const std::string& name, ByteView bytes, std::string& write_error) {
+    MakeFoldersOf(folder, name);
+    return WriteUnpackedFile(folder + name, bytes, write_error);
+  };
+  return ReadGogInstaller(stream, write, progress, error);
+}
