@@ -30,6 +30,12 @@ function(halvorn_paths target)
   endforeach()
 endfunction()
 
+# halvorn_imports_test(PROGRAM): the Windows program needs no DLL but Windows' own.
+function(halvorn_imports_test program)
+  add_test(NAME ${program}_imports
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/support/imports-only-windows $<TARGET_FILE:${program}>)
+endfunction()
+
 # halvorn_fuzzer(NAME SOURCES... [USES LIBRARIES...]): a libFuzzer target, run by scripts/fuzz.
 function(halvorn_fuzzer name)
   cmake_parse_arguments(arg "" "" USES ${ARGN})
