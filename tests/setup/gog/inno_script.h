@@ -14,7 +14,7 @@ enum class InnoVersion { Readable, TooOld };
 
 class InnoScript {
  public:
-  // `settings` are lines for the [Setup] section.
+  // `settings` are lines for the [Setup] section, and any sections to follow it.
   explicit InnoScript(std::string_view settings);
 
   // `name` is relative to the game's folder. `parameters` are more of its line in [Files].

@@ -18,6 +18,24 @@ using testing::Pair;
 
 constexpr char kSolid[] = "Compression=lzma2/fast\nSolidCompression=yes";
 
+// Lists before and after the file entries, which the search for those must not trip over.
+constexpr char kOtherLists[] = R"(
+[Languages]
+Name: en; MessagesFile: compiler:Default.isl
+Name: de; MessagesFile: compiler:Languages\German.isl
+[Tasks]
+Name: desktop; Description: Desktop icon
+[Dirs]
+Name: {app}\data\save
+[Icons]
+Name: {group}\Game; Filename: {app}\RainbowSix.exe; Tasks: desktop
+[Registry]
+Root: HKCU; Subkey: Software\Sample; ValueType: string; ValueName: Path; ValueData: {app}
+[Run]
+Filename: {app}\RainbowSix.exe; Flags: postinstall
+[UninstallDelete]
+Type: files; Name: {app}\data\*.log)";
+
 struct Packing {
   std::string name;
   std::string compression;
@@ -51,7 +69,7 @@ TEST_P(EveryPacking, UnpacksTheGameByteForByte) {
   };
   const Packing& packing = GetParam();
   InnoScript script("Compression=" + packing.compression +
-                    "\nSolidCompression=" + (packing.solid ? "yes" : "no"));
+                    "\nSolidCompression=" + (packing.solid ? "yes" : "no") + kOtherLists);
   script.Add("readme.txt", Noise(200'000));
   for (const auto& [name, contents] : kPlain) script.Add(name, contents);
   script.Add("data/directx.cab", "dependency", "BeforeInstall: before_install_dependency('dx')")
