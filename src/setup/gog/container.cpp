@@ -56,15 +56,25 @@ bool IsLoaderTable(ByteView table) {
          Crc32(table.first(kTableCrcField)) == NumberAt<uint32_t>(table, kTableCrcField);
 }
 
-// The entries' layout is the same in the Unicode builds from 5.5.7 to 5.6.0, and in no others.
-bool IsReadableVersion(const std::string& line) {
+struct SetupVersion {
   int major = 0;
   int minor = 0;
   int patch = 0;
   char build[8] = "";
-  const int fields = std::sscanf(line.c_str(), "Inno Setup Setup Data (%d.%d.%d) %7s", &major,
-                                 &minor, &patch, build);
-  return fields == 4 && std::string_view(build) == "(u)" && major == 5 &&
+};
+
+// The number of fields that the line holds.
+int ScanSetupVersion(const std::string& line, SetupVersion& version) {
+  return std::sscanf(line.c_str(), "Inno Setup Setup Data (%d.%d.%d) %7s", &version.major,
+                     &version.minor, &version.patch, version.build);
+}
+
+// The layout that we read is that of the Unicode builds from 5.5.7 to 5.6.0.
+bool IsReadableVersion(const std::string& line) {
+  SetupVersion version;
+  if (ScanSetupVersion(line, version) != 4) return false;
+  const auto& [major, minor, patch, build] = version;
+  return std::string_view(build) == "(u)" && major == 5 &&
          ((minor == 5 && patch >= 7) || (minor == 6 && patch == 0));
 }
 

@@ -75,6 +75,7 @@ TEST_P(EveryPacking, UnpacksTheGameByteForByte) {
   script.Add("data/directx.cab", "dependency", "BeforeInstall: before_install_dependency('dx')")
       .AddAt("{tmp}/data/helper.dll", "temporary")
       .AddAt("{app}/data/outside.txt", "external", "Flags: external")
+      .AddAt("{tmp}/no stream", "", BeforeInstall("data/no stream", 1) + "; " + AfterInstall(0, 0))
       .AddInParts("manual.pdf", Noise(3000), 1000);
   for (const auto& [name, contents] : kInParts) script.AddInParts(name, contents);
   const std::string installer = script.Compile();
@@ -83,6 +84,7 @@ TEST_P(EveryPacking, UnpacksTheGameByteForByte) {
   EXPECT_EQ(unpacked.error, "");
   Files expected = kPlain;
   expected.insert(kInParts.begin(), kInParts.end());
+  expected["data/no stream"] = "";
   ExpectSameFiles(unpacked.files, expected);
 
   // The compiler has done what this test is about.
