@@ -151,25 +151,28 @@ void BindConditionEntries(RcRuntime& runtime) {
 // An instruction's name cannot be a template argument, hence macros: the value that it pushes,
 // what it makes of the top of the stack, and what it makes of the top two when it pops one.
 // clang-format off
-#define PUSHED(insn) [] { fp_t top; asm volatile(insn : "=t"(top)); return top; }
-#define UNARY(insn) [](fp_t top) { asm volatile(insn : "+t"(top)); return top; }
+#define PUSHED(insn) [] { fp_t top; asm volatile(#insn : "=t"(top)); return top; }
+#define UNARY(insn) [](fp_t top) { asm volatile(#insn : "+t"(top)); return top; }
 #define POPPING(insn) \
-  [](fp_t next, fp_t top) { asm volatile(insn : "+t"(top) : "u"(next) : "st(1)"); return top; }
+  [](fp_t next, fp_t top) { asm volatile(#insn : "+t"(top) : "u"(next) : "st(1)"); return top; }
 // clang-format on
 
 void BindFunctionEntries(RcRuntime& runtime) {
-  runtime.fldpi = PUSHED("fldpi");
-  runtime.fldlg2 = PUSHED("fldlg2");
-  runtime.fldl2e = PUSHED("fldl2e");
-  runtime.fabs_ = UNARY("fabs");
-  runtime.fsqrt = UNARY("fsqrt");
-  runtime.fsin = UNARY("fsin");
-  runtime.fcos = UNARY("fcos");
-  runtime.f2xm1 = UNARY("f2xm1");
-  runtime.fpatan = POPPING("fpatan");
-  runtime.fyl2x = POPPING("fyl2x");
-  runtime.fscale = POPPING("fxch; fscale; fstp %%st(1)");
-  runtime.frndint = [](RcCpu*, fp_t value) { return UNARY("frndint")(value); };
+  runtime.fldpi = PUSHED(fldpi);
+  runtime.fldlg2 = PUSHED(fldlg2);
+  runtime.fldl2e = PUSHED(fldl2e);
+  runtime.fabs_ = UNARY(fabs);
+  runtime.fsqrt = UNARY(fsqrt);
+  runtime.fsin = UNARY(fsin);
+  runtime.fcos = UNARY(fcos);
+  runtime.f2xm1 = UNARY(f2xm1);
+  runtime.fpatan = POPPING(fpatan);
+  runtime.fyl2x = POPPING(fyl2x);
+  runtime.fscale = [](fp_t value, fp_t exponent) {
+    asm volatile("fscale" : "+t"(value) : "u"(exponent));
+    return value;
+  };
+  runtime.frndint = [](RcCpu*, fp_t value) { return UNARY(frndint)(value); };
 }
 
 }  // namespace
