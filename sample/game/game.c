@@ -102,7 +102,7 @@ static void (*const kTactics[])(Team*) = {FirePistol, FireBurst, ThrowFlashbang}
 static void MeetChance(Team* team) {
   switch (Roll(team, 8)) {
     case 0: team->noise -= team->noise / 4; break;
-    case 1: team->noise += (int8_t)team->luck % 3; break;
+    case 1: team->noise += (int8_t)team->luck >> 6; break;
     case 2: team->exposure *= 0.875; break;
     case 3: team->exposure += __builtin_fabs(team->noise * -0.01); break;
     case 4: team->luck ^= (uint64_t)(int64_t)(team->exposure * 1e12); break;
