@@ -76,7 +76,7 @@ class ByMnemonic {
       if constexpr (requires { row.mnemonic; }) {
         rows_[row.mnemonic.Index()] = &row;
       } else {
-        for (const Mnemonic mnemonic : row.mnemonics) rows_[mnemonic.Index()] = &row;
+        for (const Mnemonic& mnemonic : row.mnemonics) rows_[mnemonic.Index()] = &row;
       }
     }
   }

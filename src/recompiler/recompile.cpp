@@ -1,0 +1,184 @@
+#include "recompiler/recompile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <utility>
+
+#include "host/files.h"
+#include "recompiler/abi/header_texts.h"
+#include "recompiler/analysis/analyze.h"
+#include "recompiler/emit/format.h"
+#include "recompiler/emit/module_writer.h"
+#include "recompiler/image/known_games.h"
+#include "recompiler/leave_out.h"
+
+namespace rc {
+namespace {
+
+// One game's share of the progress bar, and how far its stages reach in it.
+constexpr int32_t kProgressPerPass = 3;
+constexpr int32_t kProgressAnalysed = 36;
+constexpr int32_t kProgressWritten = 90;
+constexpr int32_t kProgressPerGame = 100;
+
+constexpr size_t kStreamBufferSize = 1 << 20;
+constexpr size_t kLongestCompilerMessage = 300;
+
+struct GameKind {
+  const char* name;
+  const char* library;
+  const char* pronoun;
+  int32_t progress_base;
+};
+
+constexpr GameKind kRainbowSix = {"Rainbow Six", "Halvorn-recomp-RainbowSix.so", "it", 0};
+constexpr GameKind kEagleWatch = {"Eagle Watch", "Halvorn-recomp-EagleWatch.so", "Eagle Watch",
+                                  kProgressPerGame};
+
+// The recompile of one game.
+struct Job {
+  const SetupHost& host;
+  const std::string& folder;
+  const GameKind& kind;
+  int32_t progress_total;
+
+  std::string work_folder = folder + "Halvorn setup - recompiling\\";
+  std::string library = folder + kind.library;
+  GameImage image;
+  RecompileSettings settings;
+  AnalysisResult analysis;
+  CodeMap code_map;
+  std::string reason;
+
+  void Progress(int32_t position) const {
+    host.progress(kind.progress_base + position, progress_total);
+  }
+  bool Fail(std::string why) {
+    reason = std::move(why);
+    return false;
+  }
+};
+
+bool Analyze(Job& job, const Bytes& executable) {
+  if (!LoadGameImage(executable, job.image, job.reason)) return false;
+  const KnownGame* known = FindKnownGame(job.image.timestamp);
+  if (!known) return job.Fail("not a game Halvorn knows");
+  job.settings = {{known->hooked_functions.begin(), known->hooked_functions.end()},
+                  {known->patched_calls.begin(), known->patched_calls.end()}};
+
+  int32_t position = 0;
+  AnalyzeGame(job.image, job.analysis, [&](std::string_view) {
+    position = std::min(position + kProgressPerPass, kProgressAnalysed);
+    job.Progress(position);
+  });
+  return true;
+}
+
+bool WriteHeaders(Job& job) {
+  const auto write = [&](const char* name, std::string_view text) {
+    return WriteWholeFile(job.work_folder + name, text.data(), text.size());
+  };
+  return (write("rc_abi.h", kAbiHeaderText) && write("rc_gen.h", kGenHeaderText)) ||
+         job.Fail("could not write in " + job.work_folder);
+}
+
+bool WriteSource(Job& job) {
+  const std::string path = job.work_folder + "rc_game.c";
+  std::vector<char> buffer(kStreamBufferSize);
+  std::ofstream out;
+  out.rdbuf()->pubsetbuf(buffer.data(), buffer.size());
+  out.open(path, std::ios::binary);
+  if (out) {
+    WriteGameC(
+        job.image, job.analysis, job.settings, out, job.code_map, [&](int32_t done, int32_t total) {
+          job.Progress(kProgressAnalysed + done * (kProgressWritten - kProgressAnalysed) / total);
+        });
+    out.close();
+  }
+  return out.good() || job.Fail("could not write " + path + " (is the disk full?)");
+}
+
+bool Compile(Job& job) {
+  if (!job.host.write_compiler(job.work_folder)) {
+    return job.Fail("this setup program is damaged (TinyCC is missing from it)");
+  }
+  job.Progress(kProgressWritten);
+
+  std::string output;
+  if (job.host.run_compiler(job.work_folder,
+                            {"-nostdinc", "-nostdlib", "-shared", "-I.", "rc_game.c", "libtcc1.a",
+                             "-o", "recompiled.so"},
+                            output)) {
+    return true;
+  }
+  output.erase(output.find_last_not_of("\r\n") + 1);
+  return job.Fail(output.empty() ? "TinyCC stopped"
+                                 : "TinyCC stopped: " + output.substr(0, kLongestCompilerMessage));
+}
+
+bool InstallLibrary(Job& job) {
+  const std::string built = job.work_folder + "recompiled.so";
+  return (IsFile(built) && RenameFile(built, job.library)) ||
+         job.Fail("could not write " + job.library);
+}
+
+bool BuildLibrary(Job& job) {
+  DeleteTree(job.work_folder);  // An install that was killed leaves one.
+  if (!MakeFolders(job.work_folder)) return job.Fail("could not create " + job.work_folder);
+  const ScopedWorkFolder cleanup(job.work_folder);
+  return WriteHeaders(job) && WriteSource(job) && Compile(job) && InstallLibrary(job);
+}
+
+void LeaveOutAndReport(const Job& job, GameData& data) {
+  const auto code = std::ranges::find_if(data.sections, [&](const GameDataSection& section) {
+    return job.image.code_start - (kGameImageBase + section.rva) < section.bytes.size();
+  });
+  if (code == data.sections.end()) return;
+
+  LeftOutStats stats;
+  LeaveOutOriginalCode(job.code_map, job.settings, kGameImageBase + code->rva, code->bytes, stats);
+  job.host.log(Format("  %s: the original code left out (%d KB of its %d KB of instructions; "
+                      "kept: %d bytes the game reads as data, %d that Halvorn checks).",
+                      job.kind.name, stats.blanked / 1024, stats.instruction_bytes / 1024,
+                      stats.kept_data, stats.kept_hooked + stats.kept_patched + stats.kept_special),
+               false);
+}
+
+bool RecompileGame(Job job, const Bytes& executable, GameData& data) {
+  // Whatever follows, the library of an earlier install must not pass for this one's.
+  RemoveFile(job.library);
+  if (!Analyze(job, executable) || !BuildLibrary(job)) {
+    job.host.log(Format("%s could not be recompiled: %s. Halvorn runs the game only from its "
+                        "recompiled code, so %s is not installed.",
+                        job.kind.name, job.reason, job.kind.pronoun),
+                 true);
+    return false;
+  }
+  job.Progress(kProgressPerGame);
+  job.host.log(
+      Format("  %s: %d of the game's %d functions recompiled (%s).", job.kind.name,
+             job.code_map.functions_recompiled, job.code_map.functions_total, job.kind.library),
+      false);
+  LeaveOutAndReport(job, data);
+  return true;
+}
+
+}  // namespace
+
+bool RecompileGames(const std::string& folder, const Bytes& rainbow_six, const Bytes* eagle_watch,
+                    const SetupHost& host, GameData& rainbow_six_data, GameData* eagle_watch_data) {
+  const int32_t total = kProgressPerGame * (eagle_watch ? 2 : 1);
+  host.log(Format("Recompiling the game's code for this computer%s ...",
+                  eagle_watch ? " (Rainbow Six, then Eagle Watch)" : ""),
+           false);
+  if (!RecompileGame({host, folder, kRainbowSix, total}, rainbow_six, rainbow_six_data))
+    return false;
+  if (eagle_watch && eagle_watch_data &&
+      !RecompileGame({host, folder, kEagleWatch, total}, *eagle_watch, *eagle_watch_data)) {
+    return false;
+  }
+  host.progress(total, total);
+  return true;
+}
+
+}  // namespace rc

@@ -1,0 +1,18 @@
+// The recompiler's entry. Each game goes from its executable through the analysis to C in a work
+// folder, and through the compiler to a library in the install folder.
+#pragma once
+
+#include <string>
+
+#include "host/bytes.h"
+#include "host/setup_host.h"
+#include "recompiler/image/game_data.h"
+
+namespace rc {
+
+// `folder` is the install folder; Eagle Watch's bytes and data may be null. On success the original
+// instructions have been left out of the game data. On failure an error line has been logged.
+bool RecompileGames(const std::string& folder, const Bytes& rainbow_six, const Bytes* eagle_watch,
+                    const SetupHost& host, GameData& rainbow_six_data, GameData* eagle_watch_data);
+
+}  // namespace rc
