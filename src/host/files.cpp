@@ -128,6 +128,14 @@ bool DeleteTree(const std::string& folder) {
   return RemoveDirectoryA(itself.c_str());
 }
 
+std::vector<std::string> FilesMatching(const std::string& pattern) {
+  std::vector<std::string> files;
+  ForEachEntry(pattern, [&](const std::string& name, bool is_folder) {
+    if (!is_folder) files.push_back(name);
+  });
+  return files;
+}
+
 void ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
               std::vector<std::string>& folders) {
   ForEachEntry(root + prefix + "*", [&](const std::string& name, bool is_folder) {

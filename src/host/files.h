@@ -34,6 +34,9 @@ std::string OnDiskRelativePath(const std::string& base, const std::string& relat
 // True when the folder itself was removed. A link to a folder is removed, never followed.
 bool DeleteTree(const std::string& folder);
 
+// The names of the files, not the folders, that a path with wildcards finds.
+std::vector<std::string> FilesMatching(const std::string& pattern);
+
 // Appends everything under root + prefix, depth first, as paths relative to `root`.
 void ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
               std::vector<std::string>& folders);

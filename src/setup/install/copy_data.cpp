@@ -1,0 +1,156 @@
+// A data folder that has been played in for years holds mods, leftovers and perhaps the mission
+// pack, all mixed with the game's own files. Each file is given a kind; the kind decides whether it
+// is copied, and the log tells how many of each kind there were.
+#include <map>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "host/files.h"
+#include "host/text.h"
+#include "setup/install/copy_steps.h"
+#include "setup/install/file_lists.h"
+#include "setup/install/game_files.h"
+#include "setup/install/paths.h"
+
+namespace {
+
+constexpr std::string_view kSaveFolder = "save\\";
+constexpr std::string_view kPlanFolder = "plan\\";
+constexpr char kPlaceholderSave[] = "save\\dummy.sav";
+
+// The game expects these, also while they are empty.
+constexpr const char* kStandardFolders[] = {"data\\save", "data\\temp", "data\\shell\\general",
+                                            "data\\plan", "mods\\data"};
+
+enum class Kind { Own, Campaign, CustomPlan, EagleWatch, NotOwn, NotAskedFor };
+
+bool IsCopied(Kind kind) {
+  return kind == Kind::Own || kind == Kind::Campaign || kind == Kind::CustomPlan;
+}
+
+struct Rules {
+  const SetupOptions& options;
+  std::string data_folder;
+  std::set<std::string_view> game_files;
+  std::set<std::string_view> eagle_watch_own;
+  std::vector<std::string> campaigns;
+};
+
+struct Selection {
+  // In the order and the spelling of the source.
+  std::vector<std::string> to_copy;
+  std::map<Kind, size_t> count;
+  size_t campaigns = 0;
+  size_t missing = 0;
+};
+
+std::set<std::string_view> EagleWatchOwnFiles() {
+  std::set<std::string_view> files;
+  for (const std::string_view entry : EagleWatchFileList) {
+    if (!IsMarked(entry) && LanguageOfPath(entry).empty()) files.insert(entry);
+  }
+  return files;
+}
+
+std::vector<std::string> CampaignsIn(const std::vector<std::string>& listing) {
+  std::vector<std::string> saves;
+  for (const std::string& file : listing) {
+    if (ToLower(file).starts_with(kSaveFolder)) saves.push_back(file.substr(kSaveFolder.size()));
+  }
+  return CampaignNames(saves, kCampaignExtension);
+}
+
+Kind KindOfSave(const Rules& rules, const std::string& path) {
+  if (path == kPlaceholderSave) return Kind::Own;
+  const bool migrates = rules.options.migrate_campaigns &&
+                        IsCampaignFile(rules.campaigns, path.substr(kSaveFolder.size()));
+  return migrates ? Kind::Campaign : Kind::NotAskedFor;
+}
+
+Kind KindOf(const Rules& rules, const std::string& file) {
+  const std::string path = ToLower(file);
+  if (rules.eagle_watch_own.contains(path)) return Kind::EagleWatch;
+  if (path.starts_with(kSaveFolder)) return KindOfSave(rules, path);
+  if (path.starts_with(kPlanFolder) && !IsGamePlan(path.substr(kPlanFolder.size()))) {
+    const bool migrates =
+        rules.options.migrate_plans && !IsEagleWatchPlan(rules.data_folder + file);
+    return migrates ? Kind::CustomPlan : Kind::NotAskedFor;
+  }
+  // The list knows only the English edition, so another edition's folders are taken on trust.
+  const std::string_view language = LanguageOfPath(path);
+  const bool translated = !language.empty() && language != "english";
+  return translated || rules.game_files.contains(path) ? Kind::Own : Kind::NotOwn;
+}
+
+Selection Select(const SetupOptions& options, const std::string& source) {
+  Rules rules{options, source + "data\\", {GameFileList.begin(), GameFileList.end()}};
+  const std::vector<std::string> listing = FilesUnder(rules.data_folder);
+  if (EagleWatchInGameFolder(source)) rules.eagle_watch_own = EagleWatchOwnFiles();
+  rules.campaigns = CampaignsIn(listing);
+
+  Selection selection{.campaigns = rules.campaigns.size()};
+  std::set<std::string_view> missing = rules.game_files;
+  for (const std::string& file : listing) {
+    const Kind kind = KindOf(rules, file);
+    ++selection.count[kind];
+    if (IsCopied(kind)) selection.to_copy.push_back(file);
+    missing.erase(ToLower(file));
+  }
+  selection.missing = missing.size();
+  return selection;
+}
+
+// Tries every file, so that the player learns of all that are in the way at once.
+bool CopyAll(const InstallState& state, const std::string& from, const std::string& to,
+             const std::vector<std::string>& files) {
+  bool complete = true;
+  size_t done = 0;
+  for (const std::string& file : files) {
+    if (!CopyIntoTree(from, to, file)) complete = state.Fail("  could not copy data\\" + file);
+    if (++done % kFilesPerProgressReport == 0 || done == files.size()) {
+      state.host.progress(done, files.size());
+    }
+  }
+  return complete;
+}
+
+void LogSummary(const InstallState& state, const std::string& source, Selection& selection) {
+  using std::to_string;
+  const auto note = [&](size_t count, const char* what) {
+    if (count > 0) state.Log("  (" + to_string(count) + what + ")");
+  };
+  state.Log("  " + to_string(selection.to_copy.size()) + " files copied.");
+  note(selection.count[Kind::EagleWatch],
+       " of Eagle Watch's files left out of data: they are its own");
+  note(selection.count[Kind::NotOwn], " files that are not the game's own left out");
+  note(selection.missing, " of the game's own files are not in this copy of Rainbow Six");
+
+  if (state.options.migrate_campaigns) {
+    state.Log("  saved campaigns migrated: " + to_string(selection.campaigns) + " (" +
+              to_string(selection.count[Kind::Campaign]) + " files)");
+  } else if (!IsFile(source + "data\\" + kPlaceholderSave)) {
+    state.Log(R"(  (no data\save\dummy.sav in the source))");
+  }
+  if (state.options.migrate_plans) {
+    state.Log("  custom plans migrated: " + to_string(selection.count[Kind::CustomPlan]));
+  }
+}
+
+}  // namespace
+
+bool CopyDataFolder(const InstallState& state, const std::string& source,
+                    const std::string& destination) {
+  state.Log("Copying the data folder ...");
+  Selection selection = Select(state.options, source);
+
+  if (!MakeFolders(destination + "data")) {
+    return state.Fail("Could not create " + destination + "data");
+  }
+  for (const char* folder : kStandardFolders) MakeFolders(destination + folder);
+  if (!CopyAll(state, source + "data\\", destination + "data\\", selection.to_copy)) {
+    return state.Fail("Some files could not be copied.");
+  }
+  LogSummary(state, source, selection);
+  return true;
+}

@@ -1,0 +1,58 @@
+// The original plays its music from the CD's audio tracks; Halvorn plays files from a folder. A
+// copy of the game that brings no such files gets a note on where to put them.
+#include <string_view>
+#include <vector>
+
+#include "host/files.h"
+#include "setup/install/copy_steps.h"
+
+namespace {
+
+constexpr char kNoteName[] = "PUT MUSIC TRACKS HERE.txt";
+constexpr std::string_view kNote =
+    "Put the Rainbow Six soundtrack in this folder to hear it in the game.\r\n"
+    "\r\n"
+    "Name the files after the CD's audio tracks: Track02.ogg, Track03.ogg and so on\r\n"
+    "(track 1 of the CD is the game's data). .ogg, .mp3, .flac and .wav all work.\r\n";
+
+void LowerCaseMusicFolder(const InstallState& state, const std::string& destination) {
+  const std::string name = OnDiskName(destination + "music");
+  if (name.empty() || name == "music" || !IsFolder(destination + name)) return;
+  // Not every file system takes a new name that differs only in its letter case.
+  const std::string detour = destination + "music.renaming";
+  if (RenameFile(destination + name, detour) && RenameFile(detour, destination + "music")) {
+    state.Log("  the " + name + " folder is now called music");
+  }
+}
+
+}  // namespace
+
+void CopyMusic(const InstallState& state, const std::string& source,
+               const std::string& destination) {
+  state.Log("Copying music ...");
+  const std::string from = source + "MUSIC\\";
+  const std::string to = destination + "music\\";
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  ListTree(from, "", files, folders);
+  LowerCaseMusicFolder(state, destination);
+  MakeFolders(to);
+
+  if (files.empty()) {
+    WriteWholeFile(to + kNoteName, kNote.data(), kNote.size());
+    state.Log("  no music in the source: made an empty music folder.");
+    return;
+  }
+
+  for (const std::string& folder : folders) MakeFolders(to + folder);
+  int copied = 0;
+  for (const std::string& file : files) {
+    if (CopyOverFile(from + file, to + file)) {
+      ++copied;
+    } else {
+      state.LogError("  could not copy music\\" + file);
+    }
+  }
+  state.Log("  " + std::to_string(copied) + " music files copied.");
+  RemoveFile(to + kNoteName);
+}

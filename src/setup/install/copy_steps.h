@@ -1,0 +1,24 @@
+// The steps that bring the game's files into the install folder. Folders are full paths with their
+// trailing backslash, and `source` is the Rainbow Six folder. A step that has a result returns
+// whether the install may go on; the others report their failures and let it.
+#pragma once
+
+#include <string>
+
+#include "setup/install/state.h"
+
+bool CopyDataFolder(const InstallState& state, const std::string& source,
+                    const std::string& destination);
+
+void CopyMusic(const InstallState& state, const std::string& source,
+               const std::string& destination);
+
+bool CopyConstants(const InstallState& state, const std::string& constants,
+                   const std::string& destination);
+
+void CopyVoiceCodec(const InstallState& state, const std::string& source,
+                    const std::string& destination);
+
+// `data_folder` is the game's when Eagle Watch was installed into it, or else the CD's.
+bool CopyEagleWatch(const InstallState& state, const std::string& data_folder,
+                    const std::string& destination, const std::string& language);

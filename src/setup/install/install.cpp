@@ -1,0 +1,61 @@
+// An installer is unpacked into a work folder inside the destination, which is where there is known
+// to be room. From there on it is a Rainbow Six folder like any other.
+#include "setup/install/install.h"
+
+#include <exception>
+
+#include "host/files.h"
+#include "setup/gog/gog_installer.h"
+#include "setup/install/destination.h"
+#include "setup/install/install_game.h"
+#include "setup/install/paths.h"
+
+namespace {
+
+bool UnpackAndInstall(InstallState state, const std::string& installer, const std::string& work) {
+  const ScopedWorkFolder cleanup(work);
+  DeleteTree(work);
+  if (!MakeFolders(work)) return state.Fail("Could not create " + work);
+
+  state.Log("Unpacking the game's files from " + installer + " ...");
+  std::string error;
+  if (!UnpackGogInstaller(installer, work, state.host.progress, error)) {
+    return state.Fail("The GOG installer could not be read: " + error + ".");
+  }
+  state.Log("  Unpacked.");
+  state.options.source = work;
+  return InstallGame(state);
+}
+
+bool InstallFromInstaller(const InstallState& state, const std::string& installer) {
+  if (state.options.destination.empty()) {
+    return state.Fail("Choose the folder to install Halvorn in.");
+  }
+  if (!IsInnoInstaller(installer)) {
+    return state.Fail(installer +
+                      " is not the GOG installer of Rainbow Six. Choose the installer, or your "
+                      "Rainbow Six folder.");
+  }
+  const std::string destination = FullFolder(state.options.destination);
+  return SparesEagleWatchFolder(state, destination) && EnsureDestination(state, destination) &&
+         UnpackAndInstall(state, installer, destination + "Halvorn setup - unpacked GOG files");
+}
+
+bool InstallFromSource(const InstallState& state) {
+  const std::string source = FullPath(state.options.source);
+  return IsFile(source) ? InstallFromInstaller(state, source) : InstallGame(state);
+}
+
+}  // namespace
+
+bool RunInstall(const SetupOptions& options, const SetupHost& host) {
+  const InstallState state{options, host};
+  try {
+    return InstallFromSource(state);
+  } catch (const std::exception& error) {
+    // Only the containers throw. On the way here their memory was freed and the work folders went.
+    return state.Fail(
+        std::string("The install stopped: there is not enough memory, or a file is too large (") +
+        error.what() + ").");
+  }
+}

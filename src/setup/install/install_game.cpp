@@ -1,0 +1,161 @@
+// Everything that the player can have got wrong is checked before the first file is written. Then
+// comes the program, and last the game's files. The first step that fails says why and ends it.
+#include "setup/install/install_game.h"
+
+#include <optional>
+
+#include "host/files.h"
+#include "host/text.h"
+#include "recompiler/image/game_data.h"
+#include "recompiler/recompile.h"
+#include "setup/install/copy_steps.h"
+#include "setup/install/destination.h"
+#include "setup/install/game_files.h"
+#include "setup/install/paths.h"
+
+namespace {
+
+struct Executable {
+  Bytes file;
+  rc::GameData data;
+};
+
+struct EagleWatch {
+  std::string language;
+  std::string data_folder;
+  Executable executable;
+};
+
+// What the early steps find out for the later ones.
+struct Job {
+  const InstallState& state;
+  std::string source;
+  std::string destination;
+  Executable game;
+  std::string constants;
+  std::optional<EagleWatch> eagle_watch;
+};
+
+bool CheckFolders(const Job& job) {
+  const InstallState& state = job.state;
+  if (state.options.source.empty() || state.options.destination.empty()) {
+    return state.Fail("Choose the Rainbow Six folder and the folder to install Halvorn in.");
+  }
+  if (NamesFolder(job.source, job.destination)) {
+    return state.Fail("The destination must be a different folder from the Rainbow Six folder.");
+  }
+  if (ToLower(job.destination).starts_with(ToLower(job.source))) {
+    return state.Fail("The destination cannot be inside the Rainbow Six folder.");
+  }
+  return SparesEagleWatchFolder(state, job.destination);
+}
+
+bool LoadGame(Job& job) {
+  const std::string path = job.source + "RainbowSix.exe";
+  job.state.Log("Checking " + path + " ...");
+  if (!ReadWholeFile(path, job.game.file)) {
+    return job.state.Fail("RainbowSix.exe was not found in " + job.source);
+  }
+  std::string reason;
+  if (rc::LoadGameExecutable(job.game.file, job.game.data, reason, /*eagle_watch=*/false)) {
+    return true;
+  }
+  const bool advice_says_it_all = reason.find("not Rainbow Six v1.04") != std::string::npos;
+  return job.state.Fail(
+      "Please use an unprotected v1.04 RainbowSix.exe, such as the one in the GOG version of the "
+      "game." +
+      (advice_says_it_all ? "" : " (This RainbowSix.exe cannot be used: " + reason + ".)"));
+}
+
+bool FindGameData(Job& job) {
+  if (!IsFolder(job.source + "data")) {
+    return job.state.Fail("The data folder was not found in " + job.source);
+  }
+  for (const char* place : {"Constants.txt", "data\\Constants.txt"}) {
+    job.constants = job.source + place;
+    if (IsFile(job.constants)) return true;
+  }
+  return job.state.Fail("Constants.txt was not found in " + job.source);
+}
+
+bool LoadEagleWatchExecutable(const InstallState& state, const std::string& path,
+                              Executable& executable) {
+  state.Log("Checking " + path + " ...");
+  if (!ReadWholeFile(path, executable.file)) return state.Fail("Could not read " + path);
+  std::string reason;
+  return rc::LoadGameExecutable(executable.file, executable.data, reason, /*eagle_watch=*/true) ||
+         state.Fail("This RainbowSixMP.exe cannot be used: " + reason + ".");
+}
+
+bool LoadEagleWatch(Job& job) {
+  const SetupOptions& options = job.state.options;
+  if (!options.install_eagle_watch) return true;
+
+  EagleWatch& pack = job.eagle_watch.emplace();
+  pack.language = options.language;
+  std::string path;
+  if (EagleWatchInGameFolder(job.source)) {
+    if (pack.language.empty()) pack.language = EagleWatchLanguage(job.source);
+    pack.data_folder = job.source + "data\\";
+    path = job.source + "RainbowSixMP.exe";
+  } else if (IsEagleWatchCd(options.eagle_watch_folder)) {
+    if (pack.language.empty()) pack.language = GameLanguage(job.source);
+    pack.data_folder = FullFolder(options.eagle_watch_folder) + "data\\";
+    path = EagleWatchCdExecutable(options.eagle_watch_folder, pack.language);
+  } else {
+    return job.state.Fail(
+        "Eagle Watch was not found: choose the Eagle Watch CD (or a copy of it), the folder with "
+        "ENGLISH\\RainbowSixMP.exe and data, or untick Install Eagle Watch.");
+  }
+  return LoadEagleWatchExecutable(job.state, path, pack.executable);
+}
+
+bool Recompile(Job& job) {
+  Executable* pack = job.eagle_watch ? &job.eagle_watch->executable : nullptr;
+  return rc::RecompileGames(job.destination, job.game.file, pack ? &pack->file : nullptr,
+                            job.state.host, job.game.data, pack ? &pack->data : nullptr);
+}
+
+bool WriteRuntime(const Job& job) {
+  const SetupHost& host = job.state.host;
+  job.state.Log("Writing " + host.runtime_name + " ...");
+
+  const rc::GameData* pack = job.eagle_watch ? &job.eagle_watch->executable.data : nullptr;
+  if (!host.write_runtime(job.destination, rc::GameDataOverlay(job.game.data, pack))) return false;
+
+  const size_t kilobytes = rc::SerializeGameData(job.game.data).size() / 1024;
+  job.state.Log("  " + host.runtime_name + " written (the game's data: " +
+                std::to_string(kilobytes) + " KB" + (pack ? ", and Eagle Watch's" : "") + ").");
+  return true;
+}
+
+bool CopyFiles(const Job& job) {
+  const InstallState& state = job.state;
+  if (!CopyDataFolder(state, job.source, job.destination)) return false;
+  CopyMusic(state, job.source, job.destination);
+  if (!CopyConstants(state, job.constants, job.destination)) return false;
+  if (state.host.copies_voice_codec) CopyVoiceCodec(state, job.source, job.destination);
+  return !job.eagle_watch || CopyEagleWatch(state, job.eagle_watch->data_folder, job.destination,
+                                            job.eagle_watch->language);
+}
+
+void Finish(const Job& job) {
+  const SetupHost& host = job.state.host;
+  const std::string shortcut = host.make_shortcut(job.destination, job.eagle_watch.has_value());
+  if (!shortcut.empty()) job.state.Log(shortcut);
+  job.state.Log("");
+  job.state.Log("Halvorn is installed in " + job.destination);
+  job.state.Log(job.eagle_watch ? host.play_hint_eagle_watch : host.play_hint);
+}
+
+}  // namespace
+
+bool InstallGame(const InstallState& state) {
+  Job job{state, FullFolder(state.options.source), FullFolder(state.options.destination)};
+  const bool installed = CheckFolders(job) && LoadGame(job) && FindGameData(job) &&
+                         EnsureDestination(state, job.destination) && LoadEagleWatch(job) &&
+                         state.host.write_ffmpeg(job.destination) && Recompile(job) &&
+                         WriteRuntime(job) && CopyFiles(job);
+  if (installed) Finish(job);
+  return installed;
+}

@@ -1,0 +1,33 @@
+#include "setup/install/paths.h"
+
+#include "host/files.h"
+#include "host/text.h"
+
+std::string FullFolder(const std::string& folder) {
+  return WithTrailingBackslash(FullPath(folder));
+}
+
+std::string FolderOf(std::string_view path) {
+  return std::string(path.substr(0, path.rfind('\\') + 1));
+}
+
+std::string FileNameOf(std::string_view path) {
+  return std::string(path.substr(path.rfind('\\') + 1));
+}
+
+bool NamesFolder(const std::string& typed, const std::string& full_folder) {
+  return !typed.empty() && ToLower(FullFolder(typed)) == ToLower(full_folder);
+}
+
+std::vector<std::string> FilesUnder(const std::string& folder) {
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  ListTree(folder, "", files, folders);
+  return files;
+}
+
+bool CopyIntoTree(const std::string& from, const std::string& to, const std::string& relative) {
+  const std::string folder = to + FolderOf(relative);
+  if (!IsFolder(folder)) MakeFolders(folder);
+  return CopyOverFile(from + relative, to + relative);
+}
