@@ -16,3 +16,15 @@ die() {
 # Some kernels refuse 32-bit programs; there Wine runs inside QEMU. HALVORN_EMULATE=1 tries that
 # road on any kernel.
 kernel_runs_32_bit() { [[ -z ${HALVORN_EMULATE-} ]] && /lib/ld-linux.so.2 --version >/dev/null 2>&1; }
+
+# little_endian SIZE NUMBER...: writes each number as SIZE bytes.
+little_endian() {
+  local size=$1 number bit escape
+  shift
+  for number; do
+    for ((bit = 0; bit < 8 * size; bit += 8)); do
+      printf -v escape '\\x%02x' $((number >> bit & 255))
+      printf '%b' "$escape"
+    done
+  done
+}
