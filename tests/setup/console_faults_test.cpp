@@ -1,0 +1,194 @@
+// What can go wrong for the real HalvornSetup.exe in console mode. Each fault must end in its own
+// error line and exit code 1, leave no work folder, and leave the game's folder as it was.
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "host/files.h"
+#include "setup/sample_install.h"
+
+namespace {
+
+using std::string;
+
+const string kAdvice =
+    "Please use an unprotected v1.04 RainbowSix.exe, such as the one in the GOG version of the "
+    "game.";
+
+// Gives the file a size without writing to the disk.
+void Resize(const string& path, int64_t size) {
+  const Handle file =
+      OwnHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  SetFilePointerEx(file.get(), {.QuadPart = size}, nullptr, FILE_BEGIN);
+  ASSERT_TRUE(SetEndOfFile(file.get()));
+}
+
+// Each fault spoils something, and returns the line with which the install must end.
+struct Trial : SampleInstall {
+  std::vector<string> options = {"--eaglewatch"};
+  Handle lock;
+};
+
+struct Fault {
+  const char* name;
+  string (*spoil)(Trial&);
+};
+
+void ExpectEachToFail(std::span<const Fault> faults, bool writes_nothing) {
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    Trial trial;
+    const string line = fault.spoil(trial);
+    const auto before = writes_nothing ? ReadTree(trial.scratch.Path()) : ReadTree(trial.game);
+    trial.ExpectFailed(trial.RunSetup(trial.options), line);
+    EXPECT_TRUE(before == ReadTree(writes_nothing ? trial.scratch.Path() : trial.game));
+  }
+}
+
+constexpr Fault kBadInputs[] = {
+    {"the source, spelled differently",
+     [](Trial& t) -> string {
+       t.destination = t.scratch / R"(x\..\RAINBOW SIX)";
+       return "The destination must be a different folder from the Rainbow Six folder.";
+     }},
+    {"inside the source",
+     [](Trial& t) -> string {
+       t.destination = t.game + "Halvorn\\";
+       return "The destination cannot be inside the Rainbow Six folder.";
+     }},
+    {"the mission pack's folder",
+     [](Trial& t) -> string {
+       t.destination = t.MoveEagleWatchToCd({"ENGLISH"});
+       t.options.push_back(t.scratch / "eagle watch cd");
+       return "The destination must be a different folder from the Eagle Watch folder.";
+     }},
+    {"a file in the destination's way",
+     [](Trial& t) {
+       WriteText(t.scratch / "My Halvorn", "");
+       return "Could not create " + t.destination;
+     }},
+    {"no game",
+     [](Trial& t) {
+       t.source = t.scratch / "nowhere\\";
+       return "RainbowSix.exe was not found in " + t.source;
+     }},
+    {"a file that is no installer",
+     [](Trial& t) {
+       t.source = t.game + "RainbowSix.exe";
+       return t.source +
+              " is not the GOG installer of Rainbow Six. Choose the installer, or "
+              "your Rainbow Six folder.";
+     }},
+    {"another program",
+     [](Trial& t) {
+       CopyOverFile(t.game + "RainbowSixMP.exe", t.game + "RainbowSix.exe");
+       return kAdvice;
+     }},
+    {"a cut program",
+     [](Trial& t) {
+       Resize(t.game + "RainbowSix.exe", 1000);
+       return kAdvice + " (This RainbowSix.exe cannot be used: the file is too small.)";
+     }},
+    {"no data",
+     [](Trial& t) {
+       DeleteTree(t.game + "data");
+       return "The data folder was not found in " + t.game;
+     }},
+    {"no constants",
+     [](Trial& t) {
+       RemoveFile(t.game + "Constants.txt");
+       return "Constants.txt was not found in " + t.game;
+     }},
+    {"no mission pack",
+     [](Trial& t) -> string {
+       DeleteTree(t.game + "data\\map\\MP01");
+       return "Eagle Watch was not found: choose the Eagle Watch CD (or a copy of it), the "
+              "folder "
+              "with ENGLISH\\RainbowSixMP.exe and data, or untick Install Eagle Watch.";
+     }},
+    {"another program as the mission pack",
+     [](Trial& t) -> string {
+       CopyOverFile(t.game + "RainbowSix.exe", t.game + "RainbowSixMP.exe");
+       return "This RainbowSixMP.exe cannot be used: it is not the English, French or German "
+              "Eagle Watch executable.";
+     }},
+    {"German from an English CD",
+     [](Trial& t) -> string {
+       t.options = {"--eaglewatch", t.MoveEagleWatchToCd({"ENGLISH"}), "--language", "german"};
+       return "Could not read ";
+     }},
+};
+
+TEST(ConsoleFaults, BadInputIsRefusedBeforeAFileIsWritten) {
+  ExpectEachToFail(kBadInputs, /*writes_nothing=*/true);
+}
+
+string NotRecompiled(const string& reason) {
+  return "Rainbow Six could not be recompiled: " + reason +
+         ". Halvorn runs the game only from its recompiled code, so it is not installed.";
+}
+
+constexpr Fault kFailuresOnTheWay[] = {
+    {"a library that cannot be written",
+     [](Trial& t) {
+       MakeFolders(t.destination + "swscale-8.dll");
+       return "Could not write " + t.destination + "swscale-8.dll";
+     }},
+    {"a running game",
+     [](Trial& t) {
+       t.lock = Lock(t.destination + "Halvorn.exe");
+       return "Could not write " + t.destination + "Halvorn.exe (is Halvorn running?)";
+     }},
+    {"a file in the data folder's way",
+     [](Trial& t) {
+       WriteText(t.destination + "data", "");
+       return "Could not create " + t.destination + "data";
+     }},
+    {"locked constants",
+     [](Trial& t) -> string {
+       t.lock = Lock(t.destination + "data\\Constants.txt");
+       return "Could not copy Constants.txt";
+     }},
+    {"a locked file of the mission pack",
+     [](Trial& t) -> string {
+       t.lock = Lock(t.destination + "mpack\\map\\MP01.map");
+       return "Some of Eagle Watch's files could not be copied.";
+     }},
+    {"a compiler that fails at length",
+     [](Trial& t) {
+       t.ReplacePayload("TCC_EXE", TroubledCompiler());
+       string output =
+           "[-nostdinc][-nostdlib][-shared][-I.][rc_game.c][libtcc1.a][-o][recompiled.so]";
+       output.resize(300, 'x');
+       return NotRecompiled("TinyCC stopped: " + output);
+     }},
+    {"no compiler library",
+     [](Trial& t) {
+       t.RemovePayload("TCC_LIB");
+       return NotRecompiled("this setup program is damaged (TinyCC is missing from it)");
+     }},
+    {"no FFmpeg",
+     [](Trial& t) -> string {
+       t.RemovePayload("FF_SWSCALE");
+       return "This setup program is damaged (FFmpeg is missing from it).";
+     }},
+    {"no runtime",
+     [](Trial& t) -> string {
+       t.RemovePayload("RUNTIME");
+       return "This setup program is damaged (Halvorn is missing from it).";
+     }},
+};
+
+TEST(ConsoleFaults, AFailureOnTheWayEndsTheInstall) {
+  ExpectEachToFail(kFailuresOnTheWay, /*writes_nothing=*/false);
+}
+
+TEST(ConsoleFaults, AFileTooLargeForMemoryIsAnErrorAndNoCrash) {
+  const SampleInstall sample;
+  Resize(sample.game + "RainbowSix.exe", 0x7FFF0000);
+  sample.ExpectFailed(sample.RunSetup(),
+                      "The install stopped: there is not enough memory, or a file is too large "
+                      "(std::bad_alloc).");
+}
+
+}  // namespace
