@@ -1,0 +1,163 @@
+// The driver against a host that records what it is told, and whose compiler does what a test
+// wants.
+
+#include "recompiler/recompile.h"
+
+#include <gmock/gmock.h>
+
+#include <new>
+
+#include "host/files.h"
+#include "host/handle.h"
+#include "support/executable.h"
+#include "support/scratch.h"
+
+namespace rc {
+namespace {
+
+using testing::ElementsAre;
+using testing::Key;
+
+constexpr const char* kLibrary = "Halvorn-recomp-RainbowSix.so";
+
+// One function of 2 KB of `inc eax`, over which lies a function that the runtime hooks.
+Bytes SmallGame(uint32_t timestamp = 0x364C7661) {
+  Bytes code(2048, 0x40);
+  code.push_back(0xC3);
+  return BuildExecutable(
+      {.timestamp = timestamp, .entry_rva = 0x4C00, .sections = {{".text", 0x4C00, code}}});
+}
+
+class Recompile : public testing::Test {
+ protected:
+  Recompile() {
+    std::string reason;
+    EXPECT_TRUE(LoadGameExecutable(executable, data, reason, false));
+    host.log = [this](const std::string& text, bool is_error) {
+      lines.push_back((is_error ? "! " : "") + text);
+    };
+    host.progress = [this](int position, int range) { progress.emplace_back(position, range); };
+    host.write_compiler = [](const std::string&) { return true; };
+    host.run_compiler = [](const std::string& folder, const std::vector<std::string>&,
+                           std::string&) {
+      return CopyOverFile(folder + "rc_game.c", folder + "recompiled.so");
+    };
+  }
+
+  bool Run() { return RecompileGames(install.Path(), executable, nullptr, host, data, nullptr); }
+
+  void ExpectFailure(const std::string& reason) {
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(lines.back(),
+              "! Rainbow Six could not be recompiled: " + reason +
+                  ". Halvorn runs the game only from its recompiled code, so it is not installed.");
+    EXPECT_FALSE(IsFolder(work));
+    EXPECT_EQ(data.sections[0].bytes[0], 0x40);
+  }
+
+  const ScratchFolder install;
+  const std::string work = install / "Halvorn setup - recompiling\\";
+  Bytes executable = SmallGame();
+  GameData data;
+  SetupHost host;
+  std::vector<std::string> lines;
+  std::vector<std::pair<int, int>> progress;
+};
+
+TEST_F(Recompile, BothGamesEndAsLibrariesAndBlankedData) {
+  WriteText(work + "left over", "");
+  host.run_compiler = [this, compile = host.run_compiler](const auto& folder, const auto& arguments,
+                                                          auto& output) {
+    EXPECT_EQ(folder, work);
+    EXPECT_THAT(ReadTree(folder), ElementsAre(Key("rc_abi.h"), Key("rc_game.c"), Key("rc_gen.h")));
+    EXPECT_THAT(arguments, ElementsAre("-nostdinc", "-nostdlib", "-shared", "-I.", "rc_game.c",
+                                       "libtcc1.a", "-o", "recompiled.so"));
+    return compile(folder, arguments, output);
+  };
+  const Bytes mission_pack = SmallGame(0x3676D5B7);
+  GameData without_code;
+  ASSERT_TRUE(RecompileGames(install.Path(), executable, &mission_pack, host, data, &without_code));
+
+  EXPECT_THAT(
+      lines,
+      ElementsAre(
+          "Recompiling the game's code for this computer (Rainbow Six, then Eagle Watch) ...",
+          "  Rainbow Six: 1 of the game's 1 functions recompiled (Halvorn-recomp-RainbowSix.so).",
+          "  Rainbow Six: the original code left out (1 KB of its 2 KB of instructions; kept: 0 "
+          "bytes the game reads as data, 16 that Halvorn checks).",
+          "  Eagle Watch: 1 of the game's 1 functions recompiled (Halvorn-recomp-EagleWatch.so)."));
+  const std::vector<std::pair<int, int>> expected = {{3, 200},   {90, 200},  {100, 200}, {103, 200},
+                                                     {190, 200}, {200, 200}, {200, 200}};
+  EXPECT_EQ(progress, expected);
+  EXPECT_THAT(ReadTree(install.Path()),
+              ElementsAre(Key("Halvorn-recomp-EagleWatch.so"), Key(kLibrary)));
+  EXPECT_THAT(ReadText(install / "Halvorn-recomp-EagleWatch.so"),
+              testing::HasSubstr("0x3676d5b7u"));
+  EXPECT_FALSE(IsFolder(work));
+  EXPECT_EQ(data.sections[0].bytes[0], 0xF4);
+}
+
+TEST_F(Recompile, AFailedMissionPackLeavesTheFirstLibrary) {
+  const Bytes unknown = SmallGame(1);
+  GameData mission_pack;
+  EXPECT_FALSE(RecompileGames(install.Path(), executable, &unknown, host, data, &mission_pack));
+  EXPECT_EQ(lines.back(),
+            "! Eagle Watch could not be recompiled: not a game Halvorn knows. Halvorn runs the "
+            "game only from its recompiled code, so Eagle Watch is not installed.");
+  EXPECT_THAT(ReadTree(install.Path()), ElementsAre(Key(kLibrary)));
+}
+
+TEST_F(Recompile, AnEarlierLibraryIsGoneWhateverFollows) {
+  WriteText(install / kLibrary, "old");
+  executable.resize(10);
+  ExpectFailure("not a Windows program");
+  EXPECT_FALSE(IsFile(install / kLibrary));
+}
+
+TEST_F(Recompile, TheCompilersWordsBecomeTheReason) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"error: x\r\n\r\n", "TinyCC stopped: error: x"},
+      {"\n", "TinyCC stopped"},
+      {std::string(1000, '%'), "TinyCC stopped: " + std::string(300, '%')},
+  };
+  for (const auto& test : cases) {
+    host.run_compiler = [&](const auto&, const auto&, std::string& output) {
+      output = test.first;
+      return false;
+    };
+    ExpectFailure(test.second);
+  }
+}
+
+TEST_F(Recompile, AMissingCompilerOrLibraryIsAFailure) {
+  host.run_compiler = [](const auto&, const auto&, auto&) { return true; };
+  ExpectFailure("could not write " + install / kLibrary);
+  host.write_compiler = [](const auto&) { return false; };
+  ExpectFailure("this setup program is damaged (TinyCC is missing from it)");
+}
+
+TEST_F(Recompile, EachFileThatCannotBeWrittenIsNamed) {
+  const std::pair<std::string, std::string> cases[] = {
+      {work + "rc_gen.h", "could not write in " + work},
+      {work + "rc_game.c", "could not write " + work + "rc_game.c (is the disk full?)"},
+      {install / kLibrary, "could not write " + install / kLibrary},
+  };
+  for (const auto& [path, reason] : cases) {
+    WriteText(path, "");
+    const Handle lock =
+        OwnHandle(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(Run());
+    EXPECT_THAT(lines.back(), testing::HasSubstr(": " + reason + ". "));
+  }
+  WriteText(install / "Halvorn setup - recompiling", "a file in the folder's place");
+  ExpectFailure("could not create " + work);
+}
+
+TEST_F(Recompile, RunningOutOfMemoryLeavesNoWorkFolder) {
+  host.write_compiler = [](const auto&) -> bool { throw std::bad_alloc(); };
+  EXPECT_THROW(Run(), std::bad_alloc);
+  EXPECT_FALSE(IsFolder(work));
+}
+
+}  // namespace
+}  // namespace rc
