@@ -38,26 +38,43 @@ class Explorer {
 
   void ExploreBlock(uint32_t address) {
     do {
-      const std::optional<FlowInsn> instruction = analysis_.instructions.Decode(address);
-      if (!instruction) return Note(ConflictUndecodable);
-      Claim(instruction->insn);
-      Follow(*instruction);
-      if (instruction->flow == FlowBranch || !FallsThrough(analysis_.image, *instruction)) return;
-      address = instruction->insn.Next();
+      const uint32_t length = ExploreInstruction(address);
+      if (length == 0) return;
+      address += length;
       if (function_.block_starts.contains(address)) return;
     } while (!IsOtherFunction(address));
     function_.tail_jumps.insert(address);
   }
 
-  void Claim(const Insn& insn) {
-    if (analysis_.owners[insn.address]) return;
-    analysis_.owners.Set(insn.address, start_);
-    analysis_.LogAdded(UndoEntry::Added::Owner, insn.address);
+  // Returns its length, or 0 when the block ends with it.
+  uint32_t ExploreInstruction(uint32_t address) {
+    // Failed trials go over the same code again and again, and most of it leads nowhere.
+    if (const auto [length, flow] = analysis_.instructions.ShapeAt(address);
+        length != 0 && flow == FlowNone) {
+      Claim(address, length);
+      return length;
+    }
+    const std::optional<FlowInsn> instruction = analysis_.instructions.Decode(address);
+    if (!instruction) {
+      Note(ConflictUndecodable);
+      return 0;
+    }
+    Claim(address, instruction->insn.length);
+    Follow(*instruction);
+    const bool goes_on =
+        instruction->flow != FlowBranch && FallsThrough(analysis_.image, *instruction);
+    return goes_on ? instruction->insn.length : 0;
+  }
 
-    const uint32_t end = std::min(insn.Next(), analysis_.image.code_end);
-    for (uint32_t byte = insn.address; byte < end; ++byte) {
+  void Claim(uint32_t address, uint32_t length) {
+    if (analysis_.owners[address]) return;
+    analysis_.owners.Set(address, start_);
+    analysis_.LogAdded(UndoEntry::Added::Owner, address);
+
+    const uint32_t end = std::min(address + length, analysis_.image.code_end);
+    for (uint32_t byte = address; byte < end; ++byte) {
       if (analysis_.byte_owners[byte] != kFreeByte) return Note(ConflictOverlap);
-      analysis_.byte_owners.Set(byte, insn.address);
+      analysis_.byte_owners.Set(byte, address);
       analysis_.LogAdded(UndoEntry::Added::ByteOwner, byte);
     }
   }
