@@ -1,0 +1,138 @@
+#include "converter/actions.h"
+
+#include <windows.h>
+
+#include <functional>
+
+#include "converter/base/files.h"
+#include "converter/base/paths.h"
+#include "converter/storage.h"
+#include "converter/to_png.h"
+#include "converter/to_rsb.h"
+
+namespace texwain {
+namespace {
+
+constexpr char kPngFolder[] = "Converted_to_PNG";
+// Recognised, though nothing writes it.
+constexpr char kBmpFolder[] = "Converted_to_BMP";
+constexpr char kRsbFolder[] = "Game_Ready_Textures";
+
+bool IsPictureFolder(std::string_view name) {
+  return EqualsIgnoringCase(name, kPngFolder) || EqualsIgnoringCase(name, kBmpFolder);
+}
+
+bool IsOutputFolder(std::string_view name) {
+  return IsPictureFolder(name) || EqualsIgnoringCase(name, kRsbFolder);
+}
+
+std::string PngOutputFolder(const std::string& folder) { return folder + "\\" + kPngFolder; }
+
+std::string RsbOutputFolder(const std::string& folder) {
+  return (IsPictureFolder(FileNameOf(folder)) ? ParentFolder(folder) : folder) + "\\" + kRsbFolder;
+}
+
+bool HasExtension(std::string_view path, std::string_view one, std::string_view other) {
+  const std::string extension = ExtensionOf(path);
+  return extension == one || extension == other;
+}
+
+// False when the program is to end.
+bool PumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(message.wParam);  // It is meant for the main loop.
+      return false;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return true;
+}
+
+using FileVisitor =
+    std::function<void(const std::string& path, const std::string& relative_folder)>;
+
+// Visits a folder's files, then those of its subfolders. False when the program is to end.
+bool Walk(const std::string& folder, const std::string& relative_folder, const FileVisitor& visit) {
+  const FolderListing listing = ListFolder(folder);
+  for (const std::string& name : listing.files) {
+    visit(folder + "\\" + name, relative_folder);
+    if (!PumpMessages()) return false;
+  }
+  for (const std::string& name : listing.subfolders) {
+    if (IsOutputFolder(name)) continue;
+    if (!Walk(folder + "\\" + name, JoinRelative(relative_folder, name), visit)) return false;
+  }
+  return true;
+}
+
+void WalkForPng(Session& session, const std::string& root, Manifest& manifest) {
+  Walk(root, "", [&](const std::string& file, const std::string& relative_folder) {
+    if (HasExtension(file, ".rsb", ".bmp")) ConvertToPng(session, file, relative_folder, manifest);
+  });
+}
+
+void WalkForRsb(Session& session, const std::string& root, const std::string& output_root,
+                const Manifest& manifest) {
+  Walk(root, "", [&](const std::string& file, const std::string& relative_folder) {
+    if (!HasExtension(file, ".png", ".bmp")) return;
+    ConvertToRsb(session, file, relative_folder, output_root, manifest);
+  });
+}
+
+// What an earlier run recorded stays, for the pictures that this one does not touch.
+void UpdateManifest(Session& session, const std::string& output_folder, auto convert) {
+  CreateFolders(output_folder);
+  Manifest manifest = ManifestLoad(output_folder);
+  convert(manifest);
+  ManifestSave(session, manifest);
+}
+
+void Announce(const Session& session, const std::string& folder, const std::string& output_folder) {
+  session.Log("Converting " + folder + " to " + output_folder + " ...");
+}
+
+}  // namespace
+
+void ConvertFolderToPng(Session& session, const std::string& folder) {
+  LoadColourKeys(session, folder);
+  Announce(session, folder, PngOutputFolder(folder));
+  UpdateManifest(session, PngOutputFolder(folder),
+                 [&](Manifest& manifest) { WalkForPng(session, folder, manifest); });
+}
+
+void ConvertFolderToRsb(Session& session, const std::string& folder) {
+  Announce(session, folder, RsbOutputFolder(folder));
+  WalkForRsb(session, folder, RsbOutputFolder(folder), ManifestLoad(folder));
+}
+
+void ConvertFilesToPng(Session& session, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    const std::string folder = ParentFolder(file);
+    LoadColourKeys(session, folder);
+    UpdateManifest(session, PngOutputFolder(folder),
+                   [&](Manifest& manifest) { ConvertToPng(session, file, "", manifest); });
+  }
+}
+
+void ConvertFilesToRsb(Session& session, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    const std::string folder = ParentFolder(file);
+    ConvertToRsb(session, file, "", RsbOutputFolder(folder), ManifestLoad(folder));
+  }
+}
+
+bool ConvertByExtension(Session& session, const std::string& file) {
+  if (ExtensionOf(file) == ".rsb") {
+    ConvertFilesToPng(session, {file});
+  } else if (HasExtension(file, ".png", ".bmp")) {
+    ConvertFilesToRsb(session, {file});
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace texwain

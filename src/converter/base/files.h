@@ -1,0 +1,38 @@
+// All that the converter asks of the Windows file system. Nothing here logs: a failure is a result,
+// which the caller puts into words.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "converter/base/bytes.h"
+
+namespace texwain {
+
+bool FolderExists(const std::string& path);
+
+// Makes the missing parents too. A folder that cannot be made shows up later, as a failed write.
+void CreateFolders(const std::string& path);
+
+bool LoadFileBytes(const std::string& path, Bytes& bytes);
+// Fails on a read-only file.
+bool WriteFileBytes(const std::string& path, ByteView bytes);
+
+// These two replace a read-only file too, as files that were copied off the game's CD are.
+bool SaveFileBytes(const std::string& path, ByteView bytes);
+bool CopyFileOver(const std::string& source, const std::string& destination);
+
+// Names, in the file system's order.
+struct FolderListing {
+  std::vector<std::string> files;
+  std::vector<std::string> subfolders;
+};
+// Empty when the folder cannot be listed.
+FolderListing ListFolder(const std::string& folder);
+
+// The file's name in the letter case that it has on disk; empty when there is no such file.
+std::string StoredFileName(const std::string& path);
+
+std::string ProgramFolder();
+
+}  // namespace texwain

@@ -1,0 +1,23 @@
+// The three ways in which Windows lets a player point at files. Each yields nothing when the player
+// thinks better of it.
+#pragma once
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace texwain {
+
+std::optional<std::string> BrowseForFolder(HWND owner, const char* prompt);
+
+// `filter` is a description and a pattern, each followed by a zero byte.
+std::vector<std::string> ChooseFiles(HWND owner, const char* filter, const char* title);
+
+// Releases the drop.
+std::vector<std::string> TakeDroppedPaths(HDROP drop);
+
+}  // namespace texwain

@@ -1,0 +1,46 @@
+// What lasts from one picture to the next: where the log goes, the counts that the summaries give,
+// and the key colours that have been found so far.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "converter/formats/material_file.h"
+
+namespace texwain {
+
+// The largest pictures that the formats allow do not fit into a 32-bit process. They fail alone.
+inline constexpr char kOutOfMemory[] = "not enough memory for this picture";
+
+struct Session {
+  // Takes one line, without its line end.
+  std::function<void(const std::string&)> log_sink;
+
+  int count_converted = 0;
+  int count_copied = 0;
+  int count_failed = 0;
+
+  // Both only grow, so a material file found for one folder serves all later ones too.
+  ColourKeys colour_keys;
+  // Paths, in lower case.
+  std::set<std::string> material_files_read;
+
+  void Log(const std::string& line) const {
+    if (log_sink) log_sink(line);
+  }
+
+  void Fail(const std::string& path, const std::string& reason) {
+    Log("FAILED " + path + ": " + reason);
+    ++count_failed;
+  }
+
+  void ResetCounts() { count_converted = count_copied = count_failed = 0; }
+
+  std::string Counts() const {
+    return std::to_string(count_converted) + " converted, " + std::to_string(count_copied) +
+           " copied as they are, " + std::to_string(count_failed) + " failed";
+  }
+};
+
+}  // namespace texwain
