@@ -1,0 +1,323 @@
+// The conversions and the walks, on real folders.
+#include "converter/actions.h"
+
+#include <windows.h>
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "converter/decoded.h"
+#include "converter/fixtures.h"
+#include "converter/formats/manifest.h"
+#include "converter/formats/png.h"
+#include "support/scratch.h"
+
+namespace texwain {
+namespace {
+
+using testing::_;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+using testing::StartsWith;
+using testing::UnorderedElementsAre;
+
+// Holds all large free ranges of the address space while it lives.
+class MemoryShortage {
+ public:
+  MemoryShortage() {
+    constexpr size_t kRangeBytes = 32 << 20;
+    while (void* range = VirtualAlloc(nullptr, kRangeBytes, MEM_RESERVE, PAGE_NOACCESS)) {
+      ranges_.emplace_back(range, [](void* held) { VirtualFree(held, 0, MEM_RELEASE); });
+    }
+    ranges_.pop_back();
+  }
+
+ private:
+  std::vector<std::shared_ptr<void>> ranges_;
+};
+
+Picture Doubled(const Picture& picture) {
+  Picture large{2 * picture.width, 2 * picture.height, {}, picture.has_alpha};
+  for (int i = 0; i < large.width * large.height; ++i) {
+    large.pixels.push_back(
+        picture.pixels[i / large.width / 2 * picture.width + i % large.width / 2]);
+  }
+  return large;
+}
+
+// What is left of a picture in a texture of that format.
+Picture AsStored(const Picture& picture, const RsbFormat& format) {
+  return Decoded(DecodeRsbPicture, EncodeRsb(picture, format));
+}
+
+class Actions : public testing::Test {
+ protected:
+  void PutTexture(const std::string& name, const Picture& picture, const RsbFormat& format) {
+    WriteBytes(game_ + "\\" + name, EncodeRsb(picture, format));
+  }
+  void PutPng(const std::string& name, const Picture& picture) {
+    WriteBytes(pngs_ + "\\" + name, EncodePng(picture));
+  }
+  void PutFenceMaterial() { WriteText(game_ + "\\Halvorn.CXP", kFenceMaterial); }
+
+  Picture Png(const std::string& name) {
+    return Decoded(DecodePng, ReadBytes(pngs_ + "\\" + name));
+  }
+  std::vector<ManifestEntry> Entries() { return ParseManifest(ReadText(manifest_)); }
+
+  // The texture that came back, which must have this format and this name, letter case included.
+  Picture Result(const std::string& name, const RsbFormat& expected_format) {
+    Picture picture;
+    RsbFormat format;
+    std::string error;
+    EXPECT_TRUE(DecodeRsb(AsBytes(ReadTree(results_).at(name)), picture, format, error)) << error;
+    EXPECT_EQ(format, expected_format) << name;
+    return picture;
+  }
+
+  // Each returns what was logged after the announcement, and leaves the counts of that walk alone.
+  std::vector<std::string> ToPng() { return Walk(ConvertFolderToPng, game_, pngs_); }
+  std::vector<std::string> ToRsb() { return Walk(ConvertFolderToRsb, pngs_, results_); }
+
+  const ScratchFolder scratch_;
+  const std::string game_ = scratch_ / "texture";
+  const std::string pngs_ = game_ + "\\Converted_to_PNG";
+  const std::string manifest_ = pngs_ + "\\Halvorn_Texwain.txt";
+  const std::string results_ = game_ + "\\Game_Ready_Textures";
+  std::vector<std::string> log_;
+  Session session_{.log_sink = [this](const std::string& line) { log_.push_back(line); }};
+
+ private:
+  std::vector<std::string> Walk(decltype(ConvertFolderToPng) action, const std::string& from,
+                                const std::string& to) {
+    log_.clear();
+    session_.ResetCounts();
+    action(session_, from);
+    const auto announcement = std::ranges::find(log_, "Converting " + from + " to " + to + " ...");
+    if (announcement == log_.end()) return {"no announcement"};
+    return {announcement + 1, log_.end()};
+  }
+};
+
+TEST_F(Actions, TexturesComeBackWithTheirPixelsFormatsAndNames) {
+  const struct {
+    std::string name;
+    Picture picture;
+    RsbFormat format;
+  } textures[] = {
+      {"Plain.rsb", Photo(40, 30), kPlain565},
+      {"sub/deeper/MANY COLOURS.RSB", Photo(64, 64), kPaletted565},
+      {"sub/Fence.RSB", Fence(32), kPaletted565},
+      {"fence.rsb", Photo(8, 8), kPlain565},
+  };
+  for (const auto& texture : textures) PutTexture(texture.name, texture.picture, texture.format);
+  PutFenceMaterial();
+
+  EXPECT_THAT(ToPng(), IsEmpty());
+  EXPECT_THAT(Entries(),
+              UnorderedElementsAre(
+                  ManifestEntry{"plain.png", "RSB2 0 5 6 5 0 -1 0 0 40 30 Plain.rsb"},
+                  ManifestEntry{"sub\\deeper\\many colours.png",
+                                "RSB2 1 5 6 5 0 -1 0 0 64 64 MANY COLOURS.RSB"},
+                  ManifestEntry{"sub\\fence.png", "RSB2 1 5 6 5 0 255 0 255 32 32 Fence.RSB"},
+                  ManifestEntry{"fence.png", "RSB2 0 5 6 5 0 255 0 255 8 8 fence.rsb"}));
+  EXPECT_TRUE(Png("sub\\Fence.png").has_alpha);
+  EXPECT_THAT(Png("sub\\Fence.png").pixels,
+              testing::Not(testing::Contains(kMagenta & kColourMask)));
+
+  // Only the manifest can tell now.
+  for (const auto& texture : textures) std::filesystem::remove(game_ + "\\" + texture.name);
+  session_.colour_keys.clear();
+  EXPECT_THAT(
+      ToRsb(),
+      ElementsAre("fence.png: see-through (key colour 255 0 255): 0 of 64 pixels",
+                  "sub\\Fence.png: see-through (key colour 255 0 255): 576 of 1024 pixels"));
+  EXPECT_EQ(session_.Counts(), "4 converted, 0 copied as they are, 0 failed");
+  for (const auto& [name, picture, format] : textures) {
+    EXPECT_EQ(Result(name, format), AsStored(picture, format)) << name;
+  }
+}
+
+TEST_F(Actions, ATextureWithAlphaIgnoresItsKeyAndComesBackBled) {
+  PutTexture("Fence.rsb", {4, 1, {0x88FF00FF, 0x11FFFFFF, 0x22336699, kMagenta}}, kPlain4444);
+  PutFenceMaterial();
+  ToPng();
+  EXPECT_THAT(Entries(),
+              ElementsAre(ManifestEntry{"fence.png", "RSB2 0 4 4 4 4 -1 0 0 4 1 Fence.rsb"}));
+  EXPECT_THAT(ToRsb(), IsEmpty());
+  EXPECT_THAT(Result("Fence.rsb", kPlain4444).pixels,
+              ElementsAre(0x88FF00FF, 0x119933CC, 0x22336699, kMagenta));
+}
+
+TEST_F(Actions, AnUpscaledFenceGetsItsKeyBackWithOrWithoutAlpha) {
+  const Picture fence = AsStored(Fence(16), kPlain565);
+  PutTexture("Fence.rsb", fence, kPlain565);
+  PutFenceMaterial();
+  ToPng();
+  constexpr int kInAGap = 9 * 32 + 9;
+  const std::string summary = "Fence.png: see-through (key colour 255 0 255): 576 of 1024 pixels";
+
+  Picture with_alpha = Doubled(Png("Fence.png"));
+  with_alpha.pixels[kInAGap] = 0xFF102030;
+  PutPng("Fence.png", with_alpha);
+  EXPECT_THAT(ToRsb(), ElementsAre(summary));
+  EXPECT_EQ(Result("Fence.rsb", kPlain565), Doubled(fence));
+
+  Picture blurred = Doubled(fence);
+  std::ranges::replace(blurred.pixels, kMagenta, 0xFFFB04FC);
+  blurred.pixels[kInAGap] = 0xFF102030;
+  PutPng("Fence.png", blurred);
+  EXPECT_THAT(
+      ToRsb(),
+      ElementsAre("note: Fence.png is see-through but has no transparency of its own: its "
+                  "parts are found by colour, which an upscaler blurs. Converting the RSB to "
+                  "PNG and upscaling that is cleaner.",
+                  summary));
+  EXPECT_EQ(Result("Fence.rsb", kPlain565), Doubled(fence));
+}
+
+TEST_F(Actions, WithoutAnEntryTheGamesTextureTellsNameFormatAndSize) {
+  PutTexture("sub\\FENCE.rsb", Photo(300, 2), kPlain565);
+  PutPng("sub\\fence.png", Photo(300, 2));
+  WriteText(game_ + "\\BROKEN.rsb", "not a texture");
+  PutPng("broken.png", Photo(2, 2));
+  WriteBytes(pngs_ + "\\new.bmp", MakeBmp({.rows = {0, 0, 255, 0}}));
+  WriteText(manifest_, "sub\\fence.png\tRSB2 1 5 6 5 1 -1 0 0 8 8 other.rsb\nbroken.png\tBMP\n");
+  PutFenceMaterial();
+
+  EXPECT_THAT(ToRsb(), ElementsAre("Read " + game_ + "\\Halvorn.CXP: 1 see-through pictures",
+                                   StartsWith("sub\\fence.png: see-through")));
+  Result("sub/FENCE.rsb", kPlain565);
+  Result("BROKEN.rsb", kPaletted565);
+  EXPECT_THAT(Result("new.RSB", kPaletted565).pixels, ElementsAre(0xFFFF0000));
+}
+
+TEST_F(Actions, AKeyedPictureOfUnknownSizeCountsAsResizedAbove256) {
+  session_.colour_keys["fence"] = kMagentaKey;
+  PutPng("fence.png", Photo(256, 256));
+  EXPECT_THAT(ToRsb(), ElementsAre(StartsWith("fence.png: see-through")));
+  PutPng("fence.png", Photo(4, 257));
+  EXPECT_THAT(ToRsb(), ElementsAre(StartsWith("note: fence.png is see-through"), _));
+}
+
+TEST_F(Actions, TransparencyWithoutAKeyMakesA4444Texture) {
+  session_.colour_keys["recorded"] = kMagentaKey;  // The manifest's word that there is none counts.
+  for (const char* name : {"earlier.png", "new.png", "recorded.png"}) PutPng(name, Drawing({"# "}));
+  WriteText(manifest_,
+            "earlier.png\tRSB 0 5 6 5 0 Old.rsb\nrecorded.png\tRSB2 1 5 6 5 0 -1 0 0 2 1");
+  EXPECT_THAT(ToRsb(),
+              UnorderedElementsAre(
+                  "note: earlier.png has transparency; written as 4444 (the original was 565)",
+                  "note: new.png has transparency; written as 4444",
+                  "note: recorded.png has transparency; written as 4444 (the original was 565)"));
+  EXPECT_THAT(Result("Old.rsb", kPlain4444).pixels, ElementsAre(0xFF884422, 0x00884422));
+  Result("new.RSB", kPaletted4444);
+  Result("recorded.RSB", kPaletted4444);
+}
+
+TEST_F(Actions, AManifestCannotSendATextureElsewhere) {
+  PutPng("a.png", Photo(2, 2));
+  WriteText(scratch_ / "precious", "mine");
+  WriteText(manifest_, "a.png\tRSB2 0 5 6 5 0 -1 0 0 2 2 ..\\..\\precious");
+  EXPECT_THAT(ToRsb(),
+              ElementsAre("note: a.png has the original name \"..\\..\\precious\", which is "
+                          "not a plain file name; written as a.RSB"));
+  EXPECT_EQ(ReadText(scratch_ / "precious"), "mine");
+  Result("a.RSB", kPlain565);
+}
+
+TEST_F(Actions, MaterialFilesAreReadOnceFromTheFolderOutwards) {
+  const std::string deep = game_ + R"(\1\2\3\4\5\6\7)";
+  const std::string places[] = {deep, deep + "\\texture", deep + "\\data\\texture",
+                                deep + "\\mpack\\texture", game_};
+  std::vector<std::string> expected;
+  for (const std::string& place : places) {
+    WriteText(place + "\\Halvorn.CXP", kFenceMaterial);
+    expected.push_back("Read " + place + "\\Halvorn.CXP: 1 see-through pictures");
+  }
+  WriteText(scratch_ / "Halvorn.CXP", "// nine folders out");
+  WriteBytes(deep + "\\a.rsb", EncodeRsb(Photo(1, 1), kPlain565));
+  ConvertFilesToPng(session_, {deep + "\\a.rsb", game_ + R"(\1\2\3\4\5\6\7\A.RSB)"});
+  EXPECT_EQ(log_, expected);
+}
+
+TEST_F(Actions, ASecondRunKeepsEarlierEntriesAndReplacesReadOnlyResults) {
+  PutTexture("a.rsb", Photo(2, 2), kPlain565);
+  WriteText(game_ + "\\b.bmp", "first");
+  SetFileAttributesA((game_ + "\\b.bmp").c_str(), FILE_ATTRIBUTE_READONLY);
+  WriteText(manifest_, "gone.png\tkept");
+  for (const char* skipped : {"game_ready_textures\\c.rsb", "sub\\Converted_to_BMP\\d.rsb"}) {
+    PutTexture(skipped, Photo(2, 2), kPlain565);
+  }
+  ToPng();
+  SetFileAttributesA((pngs_ + "\\a.png").c_str(), FILE_ATTRIBUTE_READONLY);
+
+  EXPECT_THAT(ToPng(), IsEmpty());
+  EXPECT_EQ(session_.Counts(), "1 converted, 1 copied as they are, 0 failed");
+  EXPECT_THAT(Entries(), UnorderedElementsAre(ManifestEntry{"gone.png", "kept"},
+                                              ManifestEntry{"b.bmp", "BMP"}, _));
+}
+
+TEST_F(Actions, ChosenFilesEachUseTheirOwnFolder) {
+  PutTexture("a.rsb", Photo(2, 2), kPlain565);
+  PutTexture("sub\\b.rsb", Photo(2, 2), kPlain565);
+  PutTexture("sub\\not chosen.rsb", Photo(2, 2), kPlain565);
+  WriteBytes(game_ + "\\art\\c.png", EncodePng(Photo(2, 2)));
+  ConvertFilesToPng(session_, {game_ + "\\a.rsb", game_ + "\\sub\\b.rsb"});
+  ConvertFilesToRsb(session_, {game_ + R"(\sub\Converted_to_PNG\b.png)", game_ + "\\art\\c.png"});
+
+  EXPECT_THAT(ReadTree(pngs_), ElementsAre(Pair("Halvorn_Texwain.txt", _), Pair("a.png", _)));
+  EXPECT_THAT(ReadTree(game_ + "\\sub\\Game_Ready_Textures"), ElementsAre(Pair("b.rsb", _)));
+  EXPECT_THAT(ReadTree(game_ + "\\art\\Game_Ready_Textures"), ElementsAre(Pair("c.RSB", _)));
+}
+
+TEST_F(Actions, EveryFailureIsLoggedAndCounted) {
+  PutTexture("a.rsb", Photo(2, 2), kPlain565);
+  PutTexture("b.rsb", Photo(2, 2), kPlain565);
+  WriteText(game_ + "\\c.bmp", "");
+  WriteText(game_ + "\\d.rsb", "");
+  for (const std::string& in_the_way :
+       {pngs_ + "\\b.png", pngs_ + "\\c.bmp", manifest_, results_ + "\\a.rsb"}) {
+    std::filesystem::create_directories(in_the_way);
+  }
+  EXPECT_THAT(ToPng(), UnorderedElementsAre("FAILED " + game_ + "\\b.rsb: cannot write the file",
+                                            "FAILED " + game_ + "\\c.bmp: cannot copy it",
+                                            "FAILED " + game_ + "\\d.rsb: too short for an RSB",
+                                            "FAILED " + manifest_ + ": cannot write the file"));
+  EXPECT_EQ(session_.Counts(), "1 converted, 0 copied as they are, 4 failed");
+
+  EXPECT_THAT(ToRsb(), ElementsAre("FAILED " + results_ + "\\a.rsb: cannot write the file"));
+  ConvertFilesToRsb(session_, {pngs_ + "\\missing.png"});
+  EXPECT_EQ(log_.back(), "FAILED " + pngs_ + "\\missing.png: cannot read the file");
+  EXPECT_EQ(session_.Counts(), "0 converted, 0 copied as they are, 2 failed");
+}
+
+TEST_F(Actions, APictureTooLargeForMemoryFailsAlone) {
+  constexpr int kSide = 8192;
+  const Bytes black_rows = Deflate(Bytes(kSide * (1 + kSide / 8)));
+  WriteBytes(pngs_ + "\\huge.png",
+             MakePng({.width = kSide, .height = kSide, .depth = 1, .stream = black_rows}));
+  PutPng("sub\\small.png", Photo(2, 2));
+  const MemoryShortage shortage;
+  EXPECT_THAT(ToRsb(),
+              ElementsAre("FAILED " + pngs_ + "\\huge.png: not enough memory for this picture"));
+  EXPECT_EQ(session_.Counts(), "1 converted, 0 copied as they are, 1 failed");
+}
+
+TEST_F(Actions, TheQuitMessageEndsAWalkWithTheManifestSaved) {
+  for (const char* name : {"one\\a.rsb", "one\\b.rsb", "two\\a.rsb", "two\\b.rsb"}) {
+    PutTexture(name, Photo(2, 2), kPlain565);
+  }
+  PostQuitMessage(0);
+  ToPng();
+  EXPECT_EQ(session_.count_converted, 1);
+  EXPECT_EQ(Entries().size(), 1u);
+  MSG message = {};
+  EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+}  // namespace
+}  // namespace texwain

@@ -1,0 +1,215 @@
+// HalvornTexwain.exe itself: from the command line, and through its window.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "converter/fixtures.h"
+#include "converter/formats/manifest.h"
+#include "converter/formats/png.h"
+#include "converter/running_program.h"
+#include "support/scratch.h"
+
+namespace texwain {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::_;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Pair;
+
+std::string Quoted(const std::string& text) { return '"' + text + '"'; }
+
+// A folder of textures, as the game has them.
+class Program : public testing::Test {
+ protected:
+  Program() {
+    WriteBytes(game_ + "\\Wall.rsb", EncodeRsb(Photo(16, 8), kPlain565));
+    WriteBytes(game_ + "\\sub\\Fence.RSB", EncodeRsb(Fence(16), kPlain565));
+    WriteText(game_ + R"(\sub\deeper\Map.bmp)", "never decoded");
+  }
+
+  const ScratchFolder scratch_;
+  const std::string game_ = scratch_ / "texture";
+  const std::string pngs_ = game_ + "\\Converted_to_PNG";
+  const std::string results_ = game_ + "\\Game_Ready_Textures";
+};
+
+class CommandLine : public Program {
+ protected:
+  void SetUp() override { FreeConsole(); }
+
+  static std::string Command(const std::string& arguments, const std::string& program = TEXWAIN) {
+    return Quoted(program) + " " + arguments;
+  }
+
+  static std::string DismissMessageBox(const RunningProgram& program) {
+    constexpr int kTextId = 0xFFFF;
+    HWND box = program.Dialog();
+    std::string shown = WindowText(box) + ": " + WindowText(GetDlgItem(box, kTextId));
+    PostMessageA(box, WM_CLOSE, 0, 0);
+    return shown;
+  }
+
+  static std::string ConsoleText() {
+    const Handle screen = OwnHandle(
+        CreateFileA("CONOUT$", GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    std::string text(1000, '\0');
+    DWORD count = 0;
+    ReadConsoleOutputCharacterA(screen.get(), text.data(), text.size(), {0, 0}, &count);
+    return text.substr(0, count);
+  }
+
+  std::string Output() const {
+    std::string text = ReadText(output_);
+    std::erase(text, '\r');
+    return text;
+  }
+
+  const std::string output_ = scratch_ / "output";
+};
+
+TEST_F(CommandLine, ConvertsANestedFolderBothWays) {
+  const std::map<std::string, std::string> originals = ReadTree(game_);
+  // The material file beside the program is the only one.
+  const std::string installed = scratch_ / "install\\HalvornTexwain.exe";
+  const std::string material = scratch_ / R"(install\data\texture\Halvorn.CXP)";
+  WriteText(material, kFenceMaterial);
+  fs::copy_file(TEXWAIN, installed);
+  ASSERT_TRUE(AllocConsole());
+
+  const std::string arguments = Quoted(game_) + " -nobackup -TORSB -torsb " + Quoted(pngs_ + "\\/");
+  EXPECT_EQ(RunningProgram(Command(arguments, installed), output_).WaitForExit(), 0);
+  EXPECT_EQ(Output(), "Read " + material + ": 1 see-through pictures\n" +      //
+                          "Converting " + game_ + " to " + pngs_ + " ...\n" +  //
+                          "skipped -TORSB (not .rsb, .png or .bmp)\n" +        //
+                          "Converting " + pngs_ + " to " + results_ + " ...\n" +
+                          "sub\\Fence.png: see-through (key colour 255 0 255): 144 of 256 pixels\n"
+                          "4 converted, 2 copied as they are, 0 failed\n");
+  EXPECT_THAT(
+      ReadTree(pngs_),
+      ElementsAre(Pair("Halvorn_Texwain.txt",
+                       EndsWith("\r\nwall.png\tRSB2 0 5 6 5 0 -1 0 0 16 8 Wall.rsb\r\n"
+                                "sub\\fence.png\tRSB2 0 5 6 5 0 255 0 255 16 16 Fence.RSB\r\n"
+                                "sub\\deeper\\map.bmp\tBMP\r\n")),
+                  Pair("Wall.png", _), Pair("sub/Fence.png", _),
+                  Pair("sub/deeper/Map.bmp", "never decoded")));
+  EXPECT_EQ(ReadTree(results_), originals);
+}
+
+TEST_F(CommandLine, ADamagedFileFailsAloneAndTheConsoleSaysSo) {
+  WriteText(game_ + "\\sub\\Broken.rsb", std::string(40, 'x'));
+  ASSERT_TRUE(AllocConsole());
+  const RunningProgram program(Command("-torsb -tobmp " + Quoted(game_)));
+  EXPECT_EQ(DismissMessageBox(program), "Texwain: 2 file(s) converted, 1 failed.");
+  EXPECT_EQ(program.WaitForExit(), 1);
+  EXPECT_THAT(ConsoleText(), HasSubstr("2 converted, 1 copied as they are, 1 failed"));
+}
+
+TEST_F(CommandLine, WithoutAConsoleFilesGoByExtensionAndABoxReports) {
+  const RunningProgram program(
+      Command("-torsb " + Quoted(game_ + "\\Wall.rsb") + " -topng " + Quoted(pngs_ + "\\Wall.png")),
+      output_);
+  EXPECT_EQ(DismissMessageBox(program), "Texwain: 2 file(s) converted, 0 failed.");
+  EXPECT_EQ(program.WaitForExit(), 0);
+  EXPECT_EQ(Output(), "2 converted, 0 copied as they are, 0 failed\n");
+  EXPECT_EQ(ReadText(results_ + "\\Wall.rsb"), ReadText(game_ + "\\Wall.rsb"));
+}
+
+class Window : public Program {
+ protected:
+  // What the log box has gained since the last call, once that holds this text.
+  std::string LogUpTo(const std::string& text) {
+    std::string gained;
+    WaitUntil(text, [&] {
+      gained = WindowText(log_box_).substr(log_seen_);
+      return gained.find(text) != std::string::npos;
+    });
+    log_seen_ += gained.size();
+    return gained;
+  }
+  std::string LogUpToSummary() { return LogUpTo(" failed.\n"); }
+
+  const RunningProgram program_{Quoted(TEXWAIN)};
+  HWND window_ = program_.Window("HalvornTexwain");
+  HWND log_box_ = FindWindowExA(window_, nullptr, "EDIT", nullptr);
+  size_t log_seen_ = 0;
+};
+
+TEST_F(Window, EachButtonConvertsAndSumsUpItsOwnWork) {
+  EXPECT_EQ(WindowText(window_), "Halvorn Texwain 1.0");
+  Click(window_, "RSB folder to PNG...");
+  program_.AnswerFolderChooser(game_);
+  EXPECT_EQ(LogUpToSummary(), "Converting " + game_ + " to " + pngs_ + " ...\n" +
+                                  "RSB to PNG: 2 converted, 1 copied as they are, 0 failed.\n");
+
+  WriteText(pngs_ + R"(\sub\deeper\Broken.png)", "");
+  Click(window_, "PNG/BMP folder to RSB...");
+  program_.AnswerFolderChooser(pngs_);
+  EXPECT_THAT(LogUpToSummary(),
+              EndsWith("Broken.png: not a PNG file\n"
+                       "PNG to RSB: 2 converted, 1 copied as they are, 1 failed.\n"));
+
+  Click(window_, "RSB files to PNG...");
+  program_.AnswerFileChooser(game_ + "\\Wall.rsb");
+  EXPECT_EQ(LogUpToSummary(), "RSB to PNG: 1 converted, 0 copied as they are, 0 failed.\n");
+
+  Click(window_, "PNG/BMP files to RSB...");
+  HWND cancelled = program_.Dialog();
+  PostMessageA(cancelled, WM_COMMAND, IDCANCEL, 0);
+  WaitUntil("the buttons", [&] { return IsWindowEnabled(GetDlgItem(window_, 1)); });
+
+  // A folder's name takes the chooser there, where several files can then be named.
+  WriteBytes(pngs_ + "\\New.png", EncodePng(Photo(2, 2)));
+  Click(window_, "PNG/BMP files to RSB...");
+  program_.AnswerFileChooser(pngs_);
+  program_.AnswerFileChooser(R"("Wall.png" "New.png")");
+  EXPECT_EQ(LogUpToSummary(), "PNG to RSB: 2 converted, 0 copied as they are, 0 failed.\n");
+  EXPECT_TRUE(fs::exists(results_ + "\\New.RSB"));
+
+  PostMessageA(window_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program_.WaitForExit(), 0);
+}
+
+TEST_F(Window, ConvertsDroppedFilesButNotFolders) {
+  program_.Drop(window_,
+                {game_ + "\\Wall.rsb", game_, game_ + "\\notes.txt", pngs_ + "\\Wall.png"});
+  EXPECT_EQ(LogUpToSummary(),
+            "Drop a folder on the buttons' folder choices instead: " + game_ +
+                "\nDropped files: 2 converted, 0 copied as they are, 0 failed.\n");
+  EXPECT_EQ(ReadText(results_ + "\\Wall.rsb"), ReadText(game_ + "\\Wall.rsb"));
+
+  // More text than an edit box holds unless it is told to.
+  program_.Drop(window_, std::vector(150, game_ + "\\" + std::string(150, 'x') + ".png"));
+  EXPECT_THAT(LogUpToSummary(),
+              EndsWith("\nDropped files: 0 converted, 0 copied as they are, 150 failed.\n"));
+}
+
+TEST_F(Window, AWalkTurnsOtherWorkAwayAndEndsWhenTheWindowCloses) {
+  // Far more work than is done before the test has had its say; links keep it cheap to set up.
+  constexpr size_t kTextures = 500;
+  const std::string many = scratch_ / "many";
+  const std::string converted = many + "\\Converted_to_PNG";
+  WriteBytes(many + "\\0.rsb", EncodeRsb(Photo(1024, 512), kPlain565));
+  for (size_t i = 1; i < kTextures; ++i) {
+    fs::create_hard_link(many + "\\0.rsb", many + "\\" + std::to_string(i) + ".rsb");
+  }
+  Click(window_, "RSB folder to PNG...");
+  program_.AnswerFolderChooser(many);
+  LogUpTo("Converting ");
+
+  program_.Drop(window_, {game_ + "\\Wall.rsb"});
+  Click(window_, "RSB files to PNG...");
+  PostMessageA(window_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program_.WaitForExit(), 0);
+
+  EXPECT_FALSE(fs::exists(pngs_));
+  const size_t recorded = ParseManifest(ReadText(converted + "\\" + kManifestFileName)).size();
+  EXPECT_GT(recorded, 0u);
+  EXPECT_LT(recorded, kTextures);
+  EXPECT_EQ(ReadTree(converted).size(), recorded + 1);
+}
+
+}  // namespace
+}  // namespace texwain

@@ -1,0 +1,43 @@
+// Another Windows program, driven from outside as a player would drive it. Whatever does not come
+// about in good time throws, which fails the test.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/handle.h"
+
+void WaitUntil(const std::string& what, const std::function<bool()>& condition);
+
+// With LF line ends.
+std::string WindowText(HWND window);
+void Click(HWND window, const char* button_text);
+
+class RunningProgram {
+ public:
+  // `output`, when given, names the file that takes its standard output.
+  explicit RunningProgram(std::string command_line, const std::string& output = "");
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  ~RunningProgram();
+
+  // Waits until the program shows a window of that class.
+  HWND Window(const char* window_class) const;
+  HWND Dialog() const { return Window("#32770"); }
+
+  void Drop(HWND window, const std::vector<std::string>& paths) const;
+  void AnswerFileChooser(const std::string& typed) const;
+  void AnswerFolderChooser(const std::string& folder) const;
+
+  int WaitForExit() const;
+
+ private:
+  // Messages that carry a pointer need it to point into the receiver's memory.
+  LPARAM CopyIntoProgram(const std::string& bytes) const;
+
+  Handle process_;
+  DWORD thread_id_ = 0;
+};
