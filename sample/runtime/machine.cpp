@@ -137,6 +137,7 @@ Outcome Machine::Run(uint32_t address, uint32_t return_address) {
   activations_ = nullptr;
   if (SavePlace(end_of_run_)) return outcome_;
   Call(address);
+  if (activations_) throw std::runtime_error("a function returned without its try_pop");
   return {};
 }
 

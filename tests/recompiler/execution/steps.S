@@ -98,6 +98,8 @@ FAMILY Transfers
         STEPS "mov ebp, A+64; and esi, 7; mov esi, [ebp+esi*8-64]"
         STEPS "mov ebx, A; and eax, 0xffff007f; xlatb"
         STEPS "and ecx, 7; 1: lea eax, [eax+ecx]; jecxz 2f; loop 1b; 2:"
+        // Only the jump back tells that the carry is read, and that eax has changed at the exit.
+        STEPS "and ecx, 3; 1: setc dl; jecxz 2f; dec ecx; add eax, esi; jmp 1b; 2:"
         FLAGS ALL
   .irp op, loope, loopne
         STEP "and ecx, 3; inc ecx; 1: lea eax, [eax+1]; cmp al, dl; \op 1b"
@@ -277,6 +279,7 @@ FAMILY ComparesWithJumps
   .endr
         STEPS "mov esi, A; cmp [esi], ecx; lea esi, [esi+4]; je 1f; not ebp; 1:"
         STEPS "cmp eax, ecx; jb 1f; ja 2f; not ebp; 1: not esi; 2:"
+        STEPS "cmp eax, ecx; jb 1f; cmp edi, esi; 1: jg 2f; not ebp; 2:"
 
 // Each ends in a 32-bit displacement, which the random programs point elsewhere.
 .macro LONG_JUMPS reads, suffixes:vararg
