@@ -53,5 +53,5 @@ void ReplaceInHeader(InstallerLayers& layers, std::string_view from, std::string
 
 std::string LittleEndian(uint64_t value, size_t width = 4);
 std::string Crc(std::string_view bytes);
-// Without the end marker, which the compiler always writes.
+// An LZMA stream without an end marker.
 SetupBlock Compressed(std::string_view content);

@@ -36,6 +36,21 @@ Filename: {app}\RainbowSix.exe; Flags: postinstall
 [UninstallDelete]
 Type: files; Name: {app}\data\*.log)";
 
+Files PlainFiles() {
+#ifdef SAMPLE_GAME
+  Files files = ReadTree(SAMPLE_GAME);
+  files.erase("RainbowSixMP.exe");
+#else
+  // Only the Windows build has the sample game.
+  Files files = {{"RainbowSix.exe", ReadText(REAL_PROGRAM)}, {"Constants.txt", "constants"}};
+#endif
+  files["VCT32150.dll"] = ReadText(REAL_PROGRAM) + Noise(400'003);
+  files["data/Maps/Large.MAP"] = Noise(3 << 20);
+  files["data/empty.txt"] = "";
+  files["data/twin of constants.txt"] = files.at("Constants.txt");
+  return files;
+}
+
 struct Packing {
   std::string name;
   std::string compression;
@@ -54,14 +69,7 @@ INSTANTIATE_TEST_SUITE_P(InstallerReader, EveryPacking,
                          [](const auto& test) { return test.param.name; });
 
 TEST_P(EveryPacking, UnpacksTheGameByteForByte) {
-  static const Files kPlain = {
-      {"RainbowSix.exe", ReadText(REAL_PROGRAM)},
-      {"VCT32150.dll", ReadText(REAL_PROGRAM) + Noise(400'003)},
-      {"Constants.txt", "constants"},
-      {"Data/Maps/Large.MAP", Noise(3 << 20)},
-      {"data/empty.txt", ""},
-      {"data/twin of constants.txt", "constants"},
-  };
+  static const Files kPlain = PlainFiles();
   static const Files kInParts = {
       {"music/track 1, long.wav", Noise((2 << 20) + 5)},
       {"MVoice.vxp", "voice"},

@@ -1,0 +1,89 @@
+// The real HalvornSetup.exe, given a real installer of the sample game as its source.
+
+#include <gmock/gmock.h>
+
+#include <utility>
+#include <vector>
+
+#include "host/files.h"
+#include "setup/gog/inno_script.h"
+#include "setup/gog/installer_layers.h"
+#include "setup/gog/unpacking.h"
+#include "setup/sample_install.h"
+
+namespace {
+
+class InstallFromInstaller : public testing::Test, protected SampleInstall {
+ protected:
+  // The programs as plain files, and the rest in GOG's parts.
+  std::string CompileGame(InnoVersion version = InnoVersion::Readable) const {
+    InnoScript script("Compression=lzma2\nSolidCompression=yes");
+    for (const auto& [name, contents] : ReadTree(game)) {
+      name.ends_with(".exe") ? script.Add(name, contents) : script.AddInParts(name, contents, 1000);
+    }
+    return script.Compile(version);
+  }
+
+  ProgramResult RunSetupOn(const std::string& installer) {
+    source = scratch / "setup of the game.exe";
+    WriteText(source, installer);
+    return RunSetup({"--migrate", "--plans"});
+  }
+
+  const std::string work_ = destination + "Halvorn setup - unpacked GOG files\\";
+};
+
+TEST_F(InstallFromInstaller, GivesTheSameInstallAsTheFolderAndLeavesNothingUnpacked) {
+  WriteText(game + "VCT32150.dll", "codec");
+  WriteText(game + "MVoice.vxp", "voices");
+  ASSERT_EQ(RunSetup({"--migrate", "--plans"}).exit_code, 0);
+  const Files from_folder = ReadTree(destination);
+  DeleteTree(destination);
+
+  WriteText(work_ + "music/left by an interrupted run.wav", "stale");
+  const ProgramResult result = RunSetupOn(CompileGame());
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_THAT(result.output,
+              testing::StartsWith("Unpacking the game's files from " + source + " ...\n" +
+                                  "  Unpacked.\nChecking " + work_ + "RainbowSix.exe ...\n"));
+  ExpectSameFiles(ReadTree(destination), from_folder);
+  EXPECT_FALSE(HasWorkFolder());
+  ExpectPlays();
+}
+
+TEST_F(InstallFromInstaller, SaysWhyAnInstallerCannotBeReadAndLeavesNothing) {
+  const std::string sound = CompileGame();
+  const InstallerLayers layers = TakeApart(sound);
+  const size_t version_line = sound.rfind(layers.version);
+  const auto flipped = [&](size_t at) { return std::string(sound).replace(at, 1, 1, ~sound[at]); };
+
+  // This one fails at the last file, when the work folder is nearly full.
+  const std::vector<gog::InnoDataEntry> data = EntriesOf(layers).data;
+  InstallerLayers encrypted = layers;
+  SetDataField(encrypted, data.size() - 1, kFlags, data.back().flags | gog::kChunkEncrypted);
+
+  const std::pair<std::string, std::string> cases[] = {
+      {CompileGame(InnoVersion::TooOld),
+       "this installer is a version Halvorn cannot read (Inno Setup Setup Data (5.5.6) (u))"},
+      {InnoScript("").Add("Other.exe", "other").Add("data/a", "a").Compile(),
+       "there is no RainbowSix.exe in this installer: is it the Rainbow Six installer?"},
+      {sound.substr(0, version_line + 1000), "the installer is cut short"},
+      {flipped(version_line + 1000), "the installer's header is damaged (checksum)"},
+      {flipped(version_line - layers.chunks.size() / 2),
+       "a file in the installer could not be unpacked"},
+      {PutTogether(encrypted), "the installer is encrypted"},
+  };
+  for (const auto& [installer, reason] : cases) {
+    ExpectFailed(RunSetupOn(installer), "The GOG installer could not be read: " + reason + ".");
+    EXPECT_THAT(FileNames(destination), testing::IsEmpty()) << reason;
+  }
+}
+
+TEST_F(InstallFromInstaller, RemovesTheUnpackedFilesWhenTheInstallItselfFails) {
+  RemoveFile(game + "Constants.txt");
+  const ProgramResult result = RunSetupOn(CompileGame());
+  EXPECT_THAT(result.output, testing::StartsWith("Created " + destination + "\nUnpacking"));
+  ExpectFailed(result, "Constants.txt was not found in " + work_);
+}
+
+}  // namespace
