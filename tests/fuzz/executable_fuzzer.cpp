@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr uint32_t kMostCodeBytes = 0x4000;
+
 // What makes the compiler fail most easily: a goto without its label, or a mark left unresolved.
 void CheckGeneratedText(std::string_view c) {
   constexpr std::string_view kGoto = "goto ";
@@ -43,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   rc::GameImage image;
   if (!rc::LoadGameImage(file, image, reason)) return 0;
+  // A header alone can claim megabytes of zeros, which are valid code and only cost time.
+  if (image.code_end - image.code_start > kMostCodeBytes) return 0;
   rc::AnalysisResult analysis;
   rc::AnalyzeGame(image, analysis);
 

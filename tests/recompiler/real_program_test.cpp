@@ -87,12 +87,9 @@ TEST(RealProgram, CompilesSilentlyIntoALibraryWithOneExportAndNoImport) {
   EXPECT_EQ(compiler.output, "");
   ASSERT_EQ(compiler.exit_code, 0);
 
-  // Beside functions, the dynamic symbols are the linker's marks of where sections end.
-  const std::string symbols =
-      RunProgram({"readelf", "--wide", "--dyn-syms", folder / "game.so"}).output;
-  EXPECT_THAT(symbols, testing::ContainsRegex(" FUNC +GLOBAL +DEFAULT +[0-9]+ rc_module\n"));
-  EXPECT_EQ(CountBetween(symbols, " FUNC ", '\n').size(), 1u) << symbols;
-  EXPECT_THAT(symbols, testing::Not(testing::ContainsRegex(" OBJECT | UND [[:graph:]]")));
+  const ProgramResult symbols =
+      RunProgram({"nm", "--dynamic", "--format=just-symbols", folder / "game.so"});
+  EXPECT_EQ(symbols.output, "rc_module\n");
 }
 #endif
 

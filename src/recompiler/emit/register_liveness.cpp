@@ -47,11 +47,12 @@ RegisterMask DirtyAfter(std::span<RegisterEvent> events, RegisterMask dirty) {
 // Takes the registers that something will read back through one instruction. Each LOAD on the way
 // learns what it has to load. A store reads its register, even where only another path changed it.
 RegisterMask LiveBefore(std::span<RegisterEvent> events, RegisterMask live) {
-  for (auto event = events.rbegin(); event != events.rend(); ++event) {
-    switch (event->kind) {
-      case RegisterEvent::Load: event->registers = std::exchange(live, 0); break;
-      case RegisterEvent::Define: live &= ~event->registers; break;
-      default: live |= event->registers;
+  for (size_t i = events.size(); i-- > 0;) {
+    RegisterEvent& event = events[i];
+    switch (event.kind) {
+      case RegisterEvent::Load: event.registers = std::exchange(live, 0); break;
+      case RegisterEvent::Define: live &= ~event.registers; break;
+      default: live |= event.registers;
     }
   }
   return live;
