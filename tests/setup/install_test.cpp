@@ -1,31 +1,47 @@
-// The install's entry, under services that run out of memory half way.
+// The install's entry with an installer as its source, under services that the test supplies.
 #include "setup/install/install.h"
 
 #include <gmock/gmock.h>
 
 #include <new>
 
+#include "host/files.h"
+#include "setup/gog/inno_script.h"
 #include "setup/sample_install.h"
 
 namespace {
 
-TEST(Install, RunningOutOfMemoryIsAFailureThatLeavesNoWorkFolder) {
+using testing::ElementsAre;
+
+TEST(Install, UnpacksNothingOverEagleWatchAndCleansUpWhenMemoryRunsOut) {
   const SampleInstall sample;
+  InnoScript script("");
+  for (const auto& [name, contents] : ReadTree(sample.game)) script.Add(name, contents);
+  const SetupOptions options{
+      .source = sample.scratch / "setup.exe", .destination = sample.destination, .console = true};
+  WriteText(options.source, script.Compile());
+
   std::vector<std::string> errors;
-  const SetupHost host{.log =
-                           [&](const std::string& line, bool is_error) {
-                             if (is_error) errors.push_back(line);
-                           },
-                       .progress = [](int32_t, int32_t) {},
-                       .write_ffmpeg = [](const std::string&) { return true; },
-                       .write_compiler = [&](const std::string&) -> bool {
-                         EXPECT_TRUE(sample.HasWorkFolder());
-                         throw std::bad_alloc();
-                       }};
-  EXPECT_FALSE(RunInstall(
-      {.source = sample.source, .destination = sample.destination, .console = true}, host));
-  EXPECT_THAT(errors, testing::ElementsAre(testing::HasSubstr("there is not enough memory")));
+  const SetupHost host{
+      .log =
+          [&](const std::string& line, bool is_error) {
+            if (is_error) errors.push_back(line);
+          },
+      .progress = [](int32_t, int32_t) {},
+      .write_ffmpeg = [](const std::string&) { return true; },
+      // By now both work folders are in use.
+      .write_compiler = [](const std::string&) -> bool { throw std::bad_alloc(); }};
+
+  SetupOptions over_eagle_watch = options;
+  over_eagle_watch.eagle_watch_folder = sample.destination;
+  EXPECT_FALSE(RunInstall(over_eagle_watch, host));
+  EXPECT_FALSE(IsFolder(sample.destination));
+
+  EXPECT_FALSE(RunInstall(options, host));
   EXPECT_FALSE(sample.HasWorkFolder());
+  EXPECT_THAT(errors,
+              ElementsAre("The destination must be a different folder from the Eagle Watch folder.",
+                          testing::HasSubstr("there is not enough memory")));
 }
 
 }  // namespace
