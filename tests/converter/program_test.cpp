@@ -21,6 +21,11 @@ using testing::Pair;
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
+std::string WithLineFeeds(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 // A folder of textures, as the game has them.
 class Program : public testing::Test {
  protected:
@@ -61,11 +66,7 @@ class CommandLine : public Program {
     return text.substr(0, count);
   }
 
-  std::string Output() const {
-    std::string text = ReadText(output_);
-    std::erase(text, '\r');
-    return text;
-  }
+  std::string Output() const { return WithLineFeeds(ReadText(output_)); }
 
   const std::string output_ = scratch_ / "output";
 };
@@ -123,7 +124,7 @@ class Window : public Program {
   std::string LogUpTo(const std::string& text) {
     std::string gained;
     WaitUntil(text, [&] {
-      gained = WindowText(log_box_).substr(log_seen_);
+      gained = WithLineFeeds(WindowText(log_box_)).substr(log_seen_);
       return gained.find(text) != std::string::npos;
     });
     log_seen_ += gained.size();

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr DWORD kPatienceMilliseconds = 60'000;
-
 // The virtual display has none, and Wine would wait two seconds for it whenever a window closes.
 void DoWithoutWindowManager() {
   RegSetKeyValueA(HKEY_CURRENT_USER, R"(Software\Wine\X11 Driver)", "Managed", REG_SZ, "N", 2);
@@ -19,18 +17,7 @@ void DoWithoutWindowManager() {
 }  // namespace
 
 void WaitUntil(const std::string& what, const std::function<bool()>& condition) {
-  for (const DWORD start = GetTickCount(); !condition(); Sleep(5)) {
-    if (GetTickCount() - start > kPatienceMilliseconds) {
-      throw std::runtime_error("waited in vain for " + what);
-    }
-  }
-}
-
-std::string WindowText(HWND window) {
-  std::string text(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0), '\0');
-  SendMessageA(window, WM_GETTEXT, text.size() + 1, reinterpret_cast<LPARAM>(text.data()));
-  std::erase(text, '\r');
-  return text;
+  if (!WaitFor(condition)) throw std::runtime_error("waited in vain for " + what);
 }
 
 void Click(HWND window, const char* button_text) {
@@ -39,21 +26,9 @@ void Click(HWND window, const char* button_text) {
   PostMessageA(window, WM_COMMAND, GetDlgCtrlID(button), reinterpret_cast<LPARAM>(button));
 }
 
-RunningProgram::RunningProgram(std::string command_line, const std::string& output) {
+RunningProgram::RunningProgram(const std::string& command_line, const std::string& output) {
   DoWithoutWindowManager();
-  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  const Handle file = OwnHandle(CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                            &inherited, CREATE_ALWAYS, 0, nullptr));
-  STARTUPINFOA startup{
-      .cb = sizeof startup, .dwFlags = STARTF_USESTDHANDLES, .hStdOutput = file.get()};
-  PROCESS_INFORMATION started;
-  if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &started)) {
-    throw std::runtime_error("cannot start " + command_line);
-  }
-  CloseHandle(started.hThread);
-  process_.reset(started.hProcess);
-  thread_id_ = started.dwThreadId;
+  process_ = StartProcess(command_line, {.output = output});
 }
 
 RunningProgram::~RunningProgram() { TerminateProcess(process_.get(), 1); }
@@ -62,7 +37,9 @@ HWND RunningProgram::Window(const char* window_class) const {
   HWND window = nullptr;
   WaitUntil(window_class, [&] {
     window = FindWindowExA(nullptr, window, window_class, nullptr);
-    return GetWindowThreadProcessId(window, nullptr) == thread_id_ && IsWindowVisible(window);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    return owner == GetProcessId(process_.get()) && IsWindowVisible(window);
   });
   return window;
 }
@@ -89,18 +66,10 @@ void RunningProgram::AnswerFolderChooser(const std::string& folder) const {
   // Wine now and then misses a folder that was made a moment ago, and stays at the tree's root.
   WaitUntil("the chooser to find " + folder, [&] {
     SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, path);
-    HTREEITEM selected = TreeView_GetSelection(tree);
+    const auto* selected = TreeView_GetSelection(tree);
     return selected && selected != TreeView_GetRoot(tree);
   });
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-}
-
-int RunningProgram::WaitForExit() const {
-  WaitUntil("the program to end",
-            [&] { return WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0; });
-  DWORD exit_code = 0;
-  GetExitCodeProcess(process_.get(), &exit_code);
-  return exit_code;
 }
 
 LPARAM RunningProgram::CopyIntoProgram(const std::string& bytes) const {

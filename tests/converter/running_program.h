@@ -8,18 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "host/handle.h"
+#include "support/process.h"
 
 void WaitUntil(const std::string& what, const std::function<bool()>& condition);
 
-// With LF line ends.
-std::string WindowText(HWND window);
 void Click(HWND window, const char* button_text);
 
 class RunningProgram {
  public:
   // `output`, when given, names the file that takes its standard output.
-  explicit RunningProgram(std::string command_line, const std::string& output = "");
+  explicit RunningProgram(const std::string& command_line, const std::string& output = "");
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
   ~RunningProgram();
@@ -32,12 +30,11 @@ class RunningProgram {
   void AnswerFileChooser(const std::string& typed) const;
   void AnswerFolderChooser(const std::string& folder) const;
 
-  int WaitForExit() const;
+  int WaitForExit() const { return WaitForExitCode(process_.get()); }
 
  private:
   // Messages that carry a pointer need it to point into the receiver's memory.
   LPARAM CopyIntoProgram(const std::string& bytes) const;
 
   Handle process_;
-  DWORD thread_id_ = 0;
 };

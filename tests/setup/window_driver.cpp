@@ -5,30 +5,8 @@
 
 #include "setup/window/gdi.h"
 
-namespace {
-
-constexpr DWORD kPatienceInMs = 60'000;
-constexpr DWORD kPollInMs = 10;
-
-}  // namespace
-
-bool WaitFor(const std::function<bool()>& condition) {
-  for (const DWORD start = GetTickCount(); !condition(); Sleep(kPollInMs)) {
-    if (GetTickCount() - start > kPatienceInMs) return false;
-  }
-  return true;
-}
-
 Handle StartProgram(const std::string& program, const std::string& arguments) {
-  std::string line = '"' + program + "\" " + arguments;
-  STARTUPINFOA startup{.cb = sizeof startup, .dwFlags = STARTF_USESTDHANDLES};
-  PROCESS_INFORMATION started;
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                      nullptr, &startup, &started)) {
-    throw std::runtime_error("cannot start " + line);
-  }
-  CloseHandle(started.hThread);
-  return Handle(started.hProcess);
+  return StartProcess('"' + program + "\" " + arguments, {.creation_flags = DETACHED_PROCESS});
 }
 
 WindowDriver::WindowDriver(const std::string& program, const std::string& arguments)
@@ -51,12 +29,7 @@ HWND WindowDriver::Dialog(const char* title) const {
   return IsWindowVisible(window) && owner == GetProcessId(Process()) ? window : nullptr;
 }
 
-std::string WindowDriver::Text(int id) const {
-  std::string text(SendMessageA(Control(id), WM_GETTEXTLENGTH, 0, 0) + 1, '\0');
-  text.resize(
-      SendMessageA(Control(id), WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
-  return text;
-}
+std::string WindowDriver::Text(int id) const { return WindowText(Control(id)); }
 
 bool WindowDriver::IsTicked(int id) const { return IsDlgButtonChecked(window_, id) == BST_CHECKED; }
 
@@ -99,10 +72,4 @@ void WindowDriver::Click(int id) const { SendMessageA(Control(id), BM_CLICK, 0, 
 
 void WindowDriver::Press(int key) const { PostMessageA(FocusWindow(), WM_KEYDOWN, key, 0); }
 
-int WindowDriver::WaitForExit() const {
-  DWORD exit_code = -1;
-  if (WaitForSingleObject(Process(), kPatienceInMs) == WAIT_OBJECT_0) {
-    GetExitCodeProcess(Process(), &exit_code);
-  }
-  return static_cast<int>(exit_code);
-}
+int WindowDriver::WaitForExit() const { return WaitForExitCode(Process()); }

@@ -4,14 +4,10 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "host/handle.h"
-
-// False when the condition has not come true after a generous time.
-bool WaitFor(const std::function<bool()>& condition);
+#include "support/process.h"
 
 // The program gets neither our console nor our handles: Windows starts a windowed program so.
 Handle StartProgram(const std::string& program, const std::string& arguments);

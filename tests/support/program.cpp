@@ -5,7 +5,7 @@
 #include "support/scratch.h"
 
 #ifdef _WIN32
-#include "host/handle.h"
+#include "support/process.h"
 #else
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -22,24 +22,7 @@ int RunInto(const std::string& log, const std::vector<std::string>& command, con
     // A backslash before the closing quote would escape it.
     line += '"' + word + (word.ends_with('\\') ? "\\\" " : "\" ");
   }
-  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  const Handle file = OwnHandle(CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                                            CREATE_ALWAYS, 0, nullptr));
-  STARTUPINFOA startup{.cb = sizeof startup,
-                       .dwFlags = STARTF_USESTDHANDLES,
-                       .hStdOutput = file.get(),
-                       .hStdError = file.get()};
-  PROCESS_INFORMATION started;
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, folder, &startup,
-                      &started)) {
-    throw std::runtime_error("cannot start " + line);
-  }
-  const Handle process(started.hProcess);
-  const Handle thread(started.hThread);
-  WaitForSingleObject(process.get(), INFINITE);
-  DWORD exit_code = 0;
-  GetExitCodeProcess(process.get(), &exit_code);
-  return static_cast<int>(exit_code);
+  return WaitForExitCode(StartProcess(line, {.output = log, .folder = folder}).get(), INFINITE);
 }
 
 #else

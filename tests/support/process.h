@@ -1,0 +1,30 @@
+// What Windows tests need to start another program and watch it while it runs.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "host/handle.h"
+
+struct StartOptions {
+  // The file that takes its standard output and error. Without one it has no standard handles.
+  std::string output;
+  const char* folder = nullptr;
+  DWORD creation_flags = 0;
+};
+
+// Throws when the program cannot be started.
+Handle StartProcess(std::string command_line, const StartOptions& options = {});
+
+inline constexpr DWORD kPatienceInMs = 60'000;
+
+// -1 when the process has not ended in that time.
+int WaitForExitCode(HANDLE process, DWORD timeout_in_ms = kPatienceInMs);
+
+// False when the condition has not come true after a generous time.
+bool WaitFor(const std::function<bool()>& condition);
+
+// Works on another program's controls too, which GetWindowText does not.
+std::string WindowText(HWND window);
