@@ -65,9 +65,7 @@ void TranslateAll(FunctionEmitter& emitter) {
     emitter.statements.BeginInstruction();
     TranslateOrStop(emitter, insn);
 
-    const bool c_runs_on =
-        instructions.NextIsAdjacent(i) && instructions.LabelPositionOf(insn.Next());
-    if (!c_runs_on && FallsThrough(emitter.image, instructions[i])) {
+    if (!instructions.RunsOn(i) && FallsThrough(emitter.image, instructions[i])) {
       emitter.x87.Flush();
       emitter.statements.Add(JumpText(emitter, insn.Next()));
     }

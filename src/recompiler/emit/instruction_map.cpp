@@ -9,6 +9,9 @@ namespace rc {
 InstructionMap::InstructionMap(const GameImage& image, const AnalysisResult& analysis,
                                const FunctionInfo& function, uint32_t entry)
     : image_(image), analysis_(analysis), entry_(entry) {
+  const auto next_function = analysis.functions.upper_bound(entry);
+  next_start_ = next_function == analysis.functions.end() ? image.code_end : next_function->first;
+
   for (const uint32_t block : function.block_starts) DecodeRun(block);
   // An inner entry may lie behind a start that was found only after this function had run over it.
   DecodeRun(entry);
@@ -40,8 +43,12 @@ bool InstructionMap::NextIsAdjacent(size_t position) const {
   return position + 1 < Count() && order_[position + 1] == instructions_[position].insn.Next();
 }
 
+bool InstructionMap::RunsOn(size_t position) const {
+  return NextIsAdjacent(position) && !IsOtherFunction(order_[position + 1]);
+}
+
 bool InstructionMap::IsOtherFunction(uint32_t address) const {
-  return address != entry_ && analysis_.functions.contains(address);
+  return (address < entry_ || address >= next_start_) && analysis_.functions.contains(address);
 }
 
 void InstructionMap::DecodeRun(uint32_t address) {
@@ -86,7 +93,8 @@ void InstructionMap::AddSuccessors(size_t position, const std::set<size_t>& tabl
       return;
     }
     default:
-      if (FallsThrough(image_, instruction)) add(LabelPositionOf(instruction.insn.Next()));
+      if (!FallsThrough(image_, instruction)) return;
+      add(RunsOn(position) ? position + 1 : LabelPositionOf(instruction.insn.Next()));
   }
 }
 

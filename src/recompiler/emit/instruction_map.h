@@ -27,6 +27,8 @@ class InstructionMap {
   std::optional<size_t> LabelPositionOf(uint32_t address) const;
   // Whether the next position holds the instruction that lies right behind this one.
   bool NextIsAdjacent(size_t position) const;
+  // The same, and that instruction does not start another function.
+  bool RunsOn(size_t position) const;
 
   std::span<const size_t> Successors(size_t position) const {
     return std::span(successors_)
@@ -43,6 +45,7 @@ class InstructionMap {
   const GameImage& image_;
   const AnalysisResult& analysis_;
   uint32_t entry_;
+  uint32_t next_start_;  // Up to here, where most instructions lie, no other function begins.
   std::vector<FlowInsn> instructions_;
   std::vector<uint32_t> order_;  // Their addresses.
   std::vector<size_t> successors_;
