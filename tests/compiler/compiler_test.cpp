@@ -153,7 +153,7 @@ TEST(Compiler, StopsAtAUseThatNeedsMemory) {
 
 // Calls the function as a caller that has values of its own in the callee-saved registers.
 int CallFromBusyCaller(int (*function)()) {
-  uintptr_t eax = reinterpret_cast<uintptr_t>(function);
+  auto eax = reinterpret_cast<uintptr_t>(function);
   int ebx = 111;
   int esi = 222;
   int edi = 333;
@@ -264,9 +264,9 @@ TEST(Compiler, ALibraryLeavesNoCallForItsLoaderToResolve) {
       << "the loader had to change the code";
 }
 
-TEST(Compiler, TheHelpersAreNotExported) {
-  EXPECT_EQ(Compile("long long f(long long a) { return a / 3; }").Exports().size(),
-            Compile("long long f(long long a) { return a + 3; }").Exports().size());
+TEST(Compiler, ALibraryExportsOnlyWhatItsSourceDefines) {
+  EXPECT_THAT(Compile("long long f(long long a) { return a / 3; }").Exports(),
+              testing::ElementsAre(testing::Key("f")));
 }
 
 TEST(Compiler, TheHelpersHaveNoRegisterVariables) {
