@@ -17,24 +17,24 @@ struct Pattern {
 
 constexpr Pattern kInteger[] = {
     {90, "8B a,m"},                            // load
-    {40, "8B b,m 8B a,m"},                     //
+    {40, "8B b,m 8B a,m"},                     // load through a pointer
     {60, "89 a,m"},                            // store
     {40, "8B a,m 89 a,m"},                     // copy
     {25, "C7 0,m i32"},                        // store a constant
-    {12, "C6 0,m i8"},                         //
+    {12, "C6 0,m i8"},                         // store a constant byte
     {30, "8B b,a"},                            // mov
-    {12, "B8+a i32"},                          //
+    {12, "B8+a i32"},                          // mov of a constant
     {30, "8D a,m"},                            // lea
     {15, "33 a,a"},                            // clear
     {12, "03 a,m"},                            // add
-    {12, "83 0,b i8"},                         //
+    {12, "83 0,b i8"},                         // add a constant
     {10, "2B a,b"},                            // sub
     {10, "40+b"},                              // inc
     {4, "48+a"},                               // dec
     {4, "FF 0,m"},                             // inc in memory
     {8, "81 4,a i32"},                         // and
     {5, "0B a,b"},                             // or
-    {3, "80 1,m i8"},                          //
+    {3, "80 1,m i8"},                          // set bits in memory
     {8, "C1 4,a 02"},                          // shl
     {4, "C1 7,b 08"},                          // sar
     {2, "D3 5,b"},                             // shr by cl
@@ -70,16 +70,25 @@ constexpr Pattern kFloatingPoint[] = {
 };
 
 constexpr Pattern kArgument[] = {
-    {30, "50+b"},  {25, "8B a,m 50+a"}, {15, "8D a,m 50+a"},
-    {20, "6A i8"}, {8, "68 i32"},       {4, "51 D9 0,m D9 1C 24"},
+    {30, "50+b"},               // a register
+    {25, "8B a,m 50+a"},        // a variable
+    {15, "8D a,m 50+a"},        // its address
+    {20, "6A i8"},              // a small constant
+    {8, "68 i32"},              // a large one
+    {4, "51 D9 0,m D9 1C 24"},  // a float
 };
 
 constexpr Pattern kComparison[] = {
-    {30, "8B a,m 85 a,a"}, {15, "85 b,b"},
-    {8, "84 a,a"},         {12, "3B a,b"},
-    {10, "39 a,m"},        {15, "83 7,a i8"},
-    {5, "80 7,m i8"},      {4, "F6 0,m i8"},
-    {4, "48+a"},           {10, "D9 0,m D8 3,m DF E0 F6 C4 41"},
+    {30, "8B a,m 85 a,a"},                 // test a variable
+    {15, "85 b,b"},                        // test a register
+    {8, "84 a,a"},                         // test a byte
+    {12, "3B a,b"},                        // cmp of registers
+    {10, "39 a,m"},                        // cmp with memory
+    {15, "83 7,a i8"},                     // cmp with a constant
+    {5, "80 7,m i8"},                      // cmp of a byte
+    {4, "F6 0,m i8"},                      // test bits in memory
+    {4, "48+a"},                           // count down
+    {10, "D9 0,m D8 3,m DF E0 F6 C4 41"},  // fcomp, fnstsw, test
 };
 
 // In the order of Idiom.
