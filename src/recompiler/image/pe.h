@@ -14,9 +14,7 @@ namespace rc {
 
 // The little-endian number at `offset`, or 0 when its four bytes are not all there.
 inline uint32_t ReadLe32(ByteView bytes, uint64_t offset) {
-  if (offset + 4 > bytes.size()) return 0;
-  const uint8_t* p = bytes.data() + offset;
-  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
+  return offset + 4 <= bytes.size() ? NumberAt<uint32_t>(bytes, offset) : 0;
 }
 
 // As many of the `count` bytes at `offset` as there are.

@@ -1,6 +1,6 @@
 #include "setup/gog/call_filter.h"
 
-#include "setup/gog/buffers.h"
+#include "host/bytes.h"
 
 namespace gog {
 namespace {

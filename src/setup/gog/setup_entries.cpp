@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "setup/gog/buffers.h"
 #include "setup/gog/failure.h"
 
 namespace gog {

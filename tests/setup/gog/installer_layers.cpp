@@ -6,7 +6,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "setup/gog/buffers.h"
 #include "setup/gog/container.h"
 
 namespace {
@@ -90,7 +89,7 @@ size_t CountsOffset(const InstallerLayers& layers) {
   const ByteView header(Unsigned(layers.header.content), layers.header.content.size());
   size_t at = 0;
   for (int i = 0; i < kHeaderStrings; ++i) {
-    at += sizeof(uint32_t) + gog::NumberAt<uint32_t>(header, at);
+    at += sizeof(uint32_t) + NumberAt<uint32_t>(header, at);
   }
   return at;
 }
