@@ -50,8 +50,9 @@ class Keeper {
 uint32_t KeepWhatIsReadAsData(const CodeMap& code_map, Keeper& keeper) {
   uint32_t kept = 0;
   for (const DataRange& range : code_map.data_ranges) {
-    for (uint32_t i = 0; i < range.length; ++i)
+    for (uint32_t i = 0; i < range.length; ++i) {
       kept += keeper.KeepInstructionAround(range.address + i);
+    }
   }
   // One that names an instruction's start is a function pointer, and is not read through.
   for (const uint32_t address : code_map.code_immediates) {
@@ -66,18 +67,21 @@ void LeaveOutOriginalCode(const CodeMap& code_map, const RecompileSettings& sett
                           uint32_t section_address, Bytes& section, LeftOutStats& stats) {
   Keeper keeper(code_map);
   stats.kept_data += KeepWhatIsReadAsData(code_map, keeper);
-  for (const uint32_t address : settings.hooked_functions)
+  for (const uint32_t address : settings.hooked_functions) {
     stats.kept_hooked += keeper.KeepBytes(address, kHookedBytes);
-  for (const uint32_t address : settings.patched_calls)
+  }
+  for (const uint32_t address : settings.patched_calls) {
     stats.kept_patched += keeper.KeepBytes(address, kPatchedCallBytes);
+  }
 
   for (uint32_t position = 0; position < code_map.coverage.size(); ++position) {
     const Coverage coverage = code_map.coverage[position];
     if (coverage == Coverage::None) continue;
     const uint32_t address = code_map.code_start + position;
     ++stats.instruction_bytes;
-    if (coverage >= Coverage::ShortFunctionStart)
+    if (coverage >= Coverage::ShortFunctionStart) {
       stats.kept_special += keeper.KeepBytes(address, 1);
+    }
     // The section does not store its trailing zeros.
     if (!keeper.IsKept(address) && address - section_address < section.size()) {
       section[address - section_address] = kHlt;

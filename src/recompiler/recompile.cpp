@@ -171,8 +171,9 @@ bool RecompileGames(const std::string& folder, const Bytes& rainbow_six, const B
   host.log(Format("Recompiling the game's code for this computer%s ...",
                   eagle_watch ? " (Rainbow Six, then Eagle Watch)" : ""),
            false);
-  if (!RecompileGame({host, folder, kRainbowSix, total}, rainbow_six, rainbow_six_data))
+  if (!RecompileGame({host, folder, kRainbowSix, total}, rainbow_six, rainbow_six_data)) {
     return false;
+  }
   if (eagle_watch && eagle_watch_data &&
       !RecompileGame({host, folder, kEagleWatch, total}, *eagle_watch, *eagle_watch_data)) {
     return false;

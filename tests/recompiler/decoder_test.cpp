@@ -77,8 +77,9 @@ class Oracle {
     Reading reading{insn_.length, ZydisMnemonicGetString(insn_.mnemonic)};
     if (IsString() && Repeat()) reading.operands.push_back(Format("rep%x", Repeat()));
     if (HasOperands()) {
-      for (int i = 0; i < insn_.operand_count_visible; ++i)
+      for (int i = 0; i < insn_.operand_count_visible; ++i) {
         reading.operands.push_back(OperandText(i));
+      }
     }
     if (IsX87()) SpellX87AsWeDo(reading.operands);
     return reading;
@@ -107,8 +108,9 @@ class Oracle {
   // The last of these prefixes that the instruction has, or 0.
   int HasPrefix(std::initializer_list<int> prefixes) const {
     for (int i = insn_.raw.prefix_count; i-- > 0;) {
-      if (std::ranges::count(prefixes, insn_.raw.prefixes[i].value))
+      if (std::ranges::count(prefixes, insn_.raw.prefixes[i].value)) {
         return insn_.raw.prefixes[i].value;
+      }
     }
     return 0;
   }
@@ -153,8 +155,9 @@ class Oracle {
   // We leave st(0) out where the opcode implies it, but name it in fxch.
   void SpellX87AsWeDo(std::vector<std::string>& operands) const {
     if (insn_.mnemonic == ZYDIS_MNEMONIC_FXCH) operands.insert(operands.begin(), "st0");
-    if (operands.size() < 2 || insn_.opcode == 0xDC || insn_.mnemonic == ZYDIS_MNEMONIC_FXCH)
+    if (operands.size() < 2 || insn_.opcode == 0xDC || insn_.mnemonic == ZYDIS_MNEMONIC_FXCH) {
       return;
+    }
     const auto implied =
         insn_.opcode == 0xDE ? operands.end() - 1 : std::ranges::find(operands, "st0");
     if (*implied == "st0") operands.erase(implied);
@@ -229,8 +232,9 @@ INSTANTIATE_TEST_SUITE_P(Prefixes, EveryOpcode,
 
 TEST(Decoder, AgreesOnEverySibByte) {
   for (const uint8_t modrm : {0x04, 0x44, 0x84}) {
-    for (int sib = 0; sib < 0x100; ++sib)
+    for (int sib = 0; sib < 0x100; ++sib) {
       ASSERT_TRUE(Agrees(WithTail({0x8B, modrm, static_cast<uint8_t>(sib)})));
+    }
   }
 }
 
@@ -249,8 +253,9 @@ TEST(Decoder, AgreesOnEveryInstructionOfARealProgram) {
   size_t count = 0;
   for (uint32_t address = program.image.code_start; address < program.image.code_end; ++address) {
     const Coverage coverage = program.code_map.coverage[address - program.image.code_start];
-    if (coverage != Coverage::InstructionStart && coverage != Coverage::ShortFunctionStart)
+    if (coverage != Coverage::InstructionStart && coverage != Coverage::ShortFunctionStart) {
       continue;
+    }
     ASSERT_TRUE(Agrees(program.image.BytesAt(address, kLongestInstruction), address));
     ++count;
   }

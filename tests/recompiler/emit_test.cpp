@@ -31,8 +31,9 @@ std::string Translate(const std::string& code, const RecompileSettings& settings
 
 // Each text is one or more whole lines.
 void ExpectLines(std::initializer_list<Case> cases) {
-  for (const auto& [code, text] : cases)
+  for (const auto& [code, text] : cases) {
     EXPECT_THAT(Translate(code), HasSubstr("\n"s + text + "\n")) << code;
+  }
 }
 
 TEST(Emit, Operands) {

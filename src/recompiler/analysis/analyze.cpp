@@ -45,8 +45,9 @@ int TryDataStarts(Analysis& analysis, const DataPointers& pointers) {
 int TryImmediateStarts(Analysis& analysis) {
   int added = 0;
   for (const CodePointer& pointer : analysis.instructions.CodePointers()) {
-    if (analysis.owners[pointer.instruction])
+    if (analysis.owners[pointer.instruction]) {
       added += TryFunctionStart(analysis, pointer.value, "imm");
+    }
   }
   return added;
 }

@@ -60,8 +60,9 @@ bool FitsImage(const GameImage& image, const BoundSearch& search, uint32_t key) 
 uint32_t CountEntriesInCode(const GameImage& image, const JumpTable& table, uint32_t key,
                             uint32_t limit) {
   uint32_t count = 0;
-  while (count < limit && image.InCode(ReadImageU32(image, table.EntryAddress(key, count))))
+  while (count < limit && image.InCode(ReadImageU32(image, table.EntryAddress(key, count)))) {
     ++count;
+  }
   return count;
 }
 

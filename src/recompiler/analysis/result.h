@@ -43,8 +43,9 @@ struct JumpTable {
   // In table order, duplicates included.
   std::vector<uint32_t> Targets(const GameImage& image, uint32_t key) const {
     std::vector<uint32_t> targets(entry_count);
-    for (uint32_t i = 0; i < entry_count; ++i)
+    for (uint32_t i = 0; i < entry_count; ++i) {
       targets[i] = ReadImageU32(image, EntryAddress(key, i));
+    }
     return targets;
   }
 };

@@ -114,8 +114,8 @@ struct Analysis {
   std::map<uint32_t, FunctionInfo> functions;
   PerCodeByte<bool> function_starts;  // The keys of `functions`, asked at every instruction.
   std::map<uint32_t, JumpTable> jump_tables;
-  uint32_t longest_table =
-      0;  // In bytes; how far from an address a table that covers it may begin.
+  // In bytes: how far from an address a table that covers it may begin.
+  uint32_t longest_table = 0;
   std::vector<AnalysisConflict> conflicts;
   std::deque<uint32_t> queue;
   std::optional<UndoLog> undo;  // Only during a trial.

@@ -21,8 +21,9 @@ void LabelJumpTargets(FunctionEmitter& emitter) {
     // A jump to the very next instruction is a goto like any other.
     const bool runs_on = !NeverFallsThrough(flow) && !(flow == FlowBranch && target == insn.Next());
     for (const size_t successor : instructions.Successors(i)) {
-      if (!runs_on || instructions[successor].insn.address != insn.Next())
+      if (!runs_on || instructions[successor].insn.address != insn.Next()) {
         emitter.labels[successor] = true;
+      }
     }
     if (instructions.NextIsAdjacent(i)) continue;
     if (const auto next = instructions.PositionOf(insn.Next())) emitter.labels[*next] = true;
@@ -85,8 +86,9 @@ std::string Declarations(const FunctionEmitter& emitter, const std::string& entr
 // through sj, as longjmp does through setjmp, and names the place.
 std::string ContinuationDispatch(const FunctionEmitter& emitter) {
   std::string cases;
-  for (const uint32_t address : emitter.continuations)
+  for (const uint32_t address : emitter.continuations) {
     cases += Format(" case 0x%xu: goto L_%x;", address, address);
+  }
   return Format(
       "\n    RcTry tr;"
       "\n    if (rt->sj(tr.jb)) {"
@@ -111,8 +113,9 @@ void AppendWithTryPops(std::string& text, std::string_view statements) {
 
 void AppendBody(std::string& text, const FunctionEmitter& emitter) {
   for (size_t i = 0; i < emitter.instructions.Count(); ++i) {
-    if (emitter.labels[i])
+    if (emitter.labels[i]) {
       AppendFormat(text, "%sL_%x:;", {kNewLine, emitter.instructions[i].insn.address});
+    }
     if (emitter.continuations.empty()) {
       text += emitter.statements.Of(i);
     } else {
@@ -126,8 +129,9 @@ void AppendBody(std::string& text, const FunctionEmitter& emitter) {
 std::string WriteFunction(FunctionEmitter& emitter) {
   const uint32_t entry = emitter.entry;
   const std::optional<size_t> entry_position = emitter.instructions.PositionOf(entry);
-  if (!entry_position)
+  if (!entry_position) {
     return Format("%s    %s\n}\n", Head(entry), StopText(entry, "entry", "does not decode"));
+  }
 
   LabelJumpTargets(emitter);
   LabelContinuations(emitter);

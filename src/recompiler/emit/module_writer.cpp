@@ -31,8 +31,9 @@ std::vector<Entry> ListEntries(const GameImage& image, const AnalysisResult& ana
   std::vector<Entry> entries;
   entries.reserve(analysis.functions.size() + analysis.inner_entries.size());
   for (const auto& [start, function] : analysis.functions) entries.push_back(entry(start, start));
-  for (const auto& [address, start] : analysis.inner_entries)
+  for (const auto& [address, start] : analysis.inner_entries) {
     entries.push_back(entry(address, start));
+  }
   return entries;
 }
 
@@ -156,15 +157,17 @@ bool WriteGameC(const GameImage& image, const AnalysisResult& analysis,
   MapJumpTables(image, analysis, code_map);
 
   EmitContext context{image, analysis, settings, code_map, out};
-  for (const auto& [address, start] : analysis.inner_entries)
+  for (const auto& [address, start] : analysis.inner_entries) {
     context.inner_by_parent[start].push_back(address);
+  }
   const std::vector<Entry> entries = ListEntries(image, analysis);
 
   out << "// The recompiled game, made by Halvorn from the player's own copy: not to be "
          "distributed.\n"
          "#include \"rc_gen.h\"\n";
-  for (const Entry& entry : entries)
+  for (const Entry& entry : entries) {
     out << Format("static void RCF_%x(RcCpu* c);\n", entry.address);
+  }
   for (size_t done = 1; done <= entries.size(); ++done) {
     EmitFunction(context, entries[done - 1]);
     if (progress && done % kEntriesPerProgress == 0) progress(done, entries.size());

@@ -64,8 +64,9 @@ std::string OperandReadText(const Operand& operand) {
 
 std::string OperandWriteText(const Operand& operand, std::string_view value) {
   if (operand.IsRegister()) return RegisterWriteText(operand.reg, value);
-  if (operand.IsMemory())
+  if (operand.IsMemory()) {
     return Format("W%d(%s, %s);", 8 * operand.size, AddressText(operand), value);
+  }
   throw Unsupported{"write operand"};
 }
 

@@ -39,8 +39,9 @@ inline std::string_view IdentifierAt(std::string_view text, size_t offset) {
   const auto is_letter = [](char c) { return ((c | ' ') >= 'a' && (c | ' ') <= 'z') || c == '_'; };
   if (!is_letter(text[offset])) return {};
   size_t end = offset + 1;
-  while (end < text.size() && (is_letter(text[end]) || (text[end] >= '0' && text[end] <= '9')))
+  while (end < text.size() && (is_letter(text[end]) || (text[end] >= '0' && text[end] <= '9'))) {
     ++end;
+  }
   return text.substr(offset, end - offset);
 }
 

@@ -44,8 +44,9 @@ RegisterMask ChooseBusiest(std::array<int, kGuestRegisters> uses) {
 std::string Declaration(std::string_view type, RegisterMask registers) {
   std::string names;
   for (int number = 0; number < kGuestRegisters; ++number) {
-    if (registers >> number & 1)
+    if (registers >> number & 1) {
       names.append(names.empty() ? "" : ", ").append(GuestRegisterName(number));
+    }
   }
   return registers ? Format(" %s %s;", type, names) : "";
 }

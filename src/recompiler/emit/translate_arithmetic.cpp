@@ -110,8 +110,9 @@ void Logic(FunctionEmitter& emitter, const Insn& insn, const Operation& operatio
 
 void Step(FunctionEmitter& emitter, const Insn& insn, const Operation& operation) {
   const Operand& operand = insn.operands[0];
-  if (!(emitter.LiveFlags() & ~kCarryFlag))
+  if (!(emitter.LiveFlags() & ~kCarryFlag)) {
     return AssignPlainly(emitter, operand, operation.c_operator, "1u");
+  }
   emitter.statements.Add(Sized("t0 = %s; t2 = (t0 %s 1u) & $mask; %s%s", operand.size),
                          OperandReadText(operand), operation.c_operator,
                          Flags(emitter, insn, operation.flags), Store(insn));

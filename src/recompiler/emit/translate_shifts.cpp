@@ -67,8 +67,9 @@ void Rotate(FunctionEmitter& emitter, const Insn& insn, const Shift& shift) {
 void RotateThroughCarry(FunctionEmitter& emitter, const Insn& insn, const Shift& shift) {
   const Operand& operand = insn.operands[0];
   const Operand& count = insn.operands[1];
-  if (!count.IsImmediate() || ImmediateCount(count) != 1 || operand.size != 4)
+  if (!count.IsImmediate() || ImmediateCount(count) != 1 || operand.size != 4) {
     throw Unsupported{"rcr form"};
+  }
   emitter.statements.Add("t0 = %s; t2 = %s; %s cf = %s; %s", OperandReadText(operand), shift.value,
                          FlagAssignments(emitter.LiveFlags(), {.of = shift.overflow}, 4),
                          shift.carry, OperandWriteText(operand, "t2"));

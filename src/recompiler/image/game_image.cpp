@@ -31,8 +31,9 @@ bool MapSections(ByteView file, const std::vector<pe::Section>& sections, GameIm
   Place(headers, 0, image);
   for (const pe::Section& section : sections) {
     uint64_t count = section.raw_size;
-    if (section.virtual_size)
+    if (section.virtual_size) {
       count = std::min(count, pe::RoundUp(section.virtual_size, pe::kPageSize));
+    }
     Place(Slice(file, section.raw_offset, count), section.rva, image);
     image.sections.push_back(
         {section.name, image.image_base + section.rva, section.virtual_size, section.raw_size});

@@ -120,8 +120,9 @@ constexpr auto kMap = [] {
     }
   }
   for (size_t alu = 0; alu < kAlu.size(); ++alu) {
-    for (size_t i = 0; i < std::size(kAluForms); ++i)
+    for (size_t i = 0; i < std::size(kAluForms); ++i) {
       map[8 * alu + i].fill({kAlu[alu], kAluForms[i]});
+    }
   }
   for (int condition = 0; condition < 16; ++condition) {
     map[0x70 + condition].fill({kConditionalJumps[condition], {Jb}});

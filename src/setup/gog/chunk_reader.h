@@ -1,8 +1,7 @@
 // The files' bytes lie in chunks: stored, or compressed as one LZMA or LZMA2 stream. A solid chunk
 // holds file after file and may be larger than this process's memory, so what is kept between files
 // is not the decoded chunk but the decoder, paused where the last file ended. Files that come in
-// order cost one pass over the chunk; only one that lies behind sends the decoder back to the
-// start.
+// order cost one pass over the chunk; only one that lies behind starts the decoder again.
 #pragma once
 
 #include <cstdint>

@@ -64,8 +64,9 @@ TEST(SelectGameFile, RefusesWhatIsUnwantedOrNoPlainFileInTheFolder) {
 std::string Listed(std::vector<InnoFileEntry> entries) {
   std::vector<GogOutputFile> files;
   std::string text;
-  if (!BuildOutputList({std::move(entries), {{.size = 10}, {.size = 11}}}, files, text))
+  if (!BuildOutputList({std::move(entries), {{.size = 10}, {.size = 11}}}, files, text)) {
     return text;
+  }
   for (const GogOutputFile& file : files) {
     text += file.name + " = " + std::to_string(file.size) + ":";
     for (const GogFilePart& part : file.parts) text += " " + std::to_string(part.data_entry);
