@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "host/code_page.h"
 #include "host/handle.h"
 #include "host/text.h"
 
@@ -43,6 +44,17 @@ void MakeWritable(const std::string& path) {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+Handle OpenForReading(const std::string& path) {
+  return OwnHandle(
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
+bool IsLink(const std::string& path) {
+  if (!HasAttribute(path, FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  WIN32_FIND_DATAA entry{};
+  return !FindFirst(path, entry) || IsLinkTag(entry.dwReserved0);
+}
+
 }  // namespace
 
 bool IsFolder(const std::string& path) { return HasAttribute(path, FILE_ATTRIBUTE_DIRECTORY); }
@@ -53,9 +65,9 @@ bool IsFile(const std::string& path) {
 }
 
 std::string FullPath(const std::string& path) {
-  char full[2 * MAX_PATH];
-  const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-  return length == 0 || length >= sizeof full ? path : std::string(full, length);
+  wchar_t full[2 * MAX_PATH];
+  const DWORD length = GetFullPathNameW(ToWide(path).c_str(), std::size(full), full, nullptr);
+  return length == 0 || length >= std::size(full) ? path : ToAnsi({full, length});
 }
 
 bool MakeFolders(const std::string& path) {
@@ -71,12 +83,20 @@ bool WriteWholeFile(const std::string& path, const void* bytes, size_t count) {
 }
 
 bool ReadWholeFile(const std::string& path, Bytes& bytes) {
-  const Handle file = OwnHandle(
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  const Handle file = OpenForReading(path);
   if (!file) return false;
   bytes.resize(GetFileSize(file.get(), nullptr));
   DWORD read = 0;
   return ReadFile(file.get(), bytes.data(), bytes.size(), &read, nullptr) && read == bytes.size();
+}
+
+bool ReadFileStart(const std::string& path, size_t limit, Bytes& bytes) {
+  const Handle file = OpenForReading(path);
+  bytes.resize(limit);
+  DWORD read = 0;
+  const bool succeeded = file && ReadFile(file.get(), bytes.data(), limit, &read, nullptr);
+  bytes.resize(read);
+  return succeeded;
 }
 
 bool CopyOverFile(const std::string& source, const std::string& target) {
@@ -110,12 +130,16 @@ std::string OnDiskRelativePath(const std::string& base, const std::string& relat
   return result;
 }
 
+bool IsLinkTag(uint32_t reparse_tag) {
+  return reparse_tag == 0 || IsReparseTagNameSurrogate(reparse_tag);
+}
+
 bool DeleteTree(const std::string& folder) {
   const std::string inside = WithTrailingBackslash(folder);
   // With a trailing backslash, the name of a link would stand for its target.
   const std::string itself = inside.substr(0, inside.size() - 1);
   if (!IsFolder(itself)) return false;
-  if (!HasAttribute(itself, FILE_ATTRIBUTE_REPARSE_POINT)) {
+  if (!IsLink(itself)) {
     ForEachEntry(inside + "*", [&](const std::string& name, bool is_folder) {
       if (is_folder) {
         DeleteTree(inside + name);

@@ -20,6 +20,8 @@ bool MakeFolders(const std::string& path);
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t count);
 // Leaves `bytes` alone when the file cannot be opened.
 bool ReadWholeFile(const std::string& path, Bytes& bytes);
+// The first `limit` bytes, or all of a shorter file.
+bool ReadFileStart(const std::string& path, size_t limit, Bytes& bytes);
 
 // Replaces a read-only target too, and leaves the copy writable whatever the source is.
 bool CopyOverFile(const std::string& source, const std::string& target);
@@ -30,6 +32,10 @@ bool RenameFile(const std::string& old_path, const std::string& new_path);
 std::string OnDiskName(const std::string& path);
 // `relative` with every component that exists under `base` in its on-disk letter case.
 std::string OnDiskRelativePath(const std::string& base, const std::string& relative);
+
+// Whether a reparse point stands for another place, as a junction does and a folder that OneDrive
+// syncs does not. Wine tells no tag, so 0, the unknown one, counts as a link.
+bool IsLinkTag(uint32_t reparse_tag);
 
 // True when the folder itself was removed. A link to a folder is removed, never followed.
 bool DeleteTree(const std::string& folder);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "host/code_page.h"
 #include "host/text.h"
 
 namespace {
@@ -32,15 +33,6 @@ constexpr Option kOptions[] = {
 // An option that is a flag too can do without its value, so it leaves the next option alone.
 bool Takes(const Option& option, const std::string& next) {
   return option.value && !(option.flag && next.starts_with("--"));
-}
-
-std::string ToAnsi(std::wstring_view wide) {
-  const auto convert = [&](char* out, int room) {
-    return WideCharToMultiByte(CP_ACP, 0, wide.data(), wide.size(), out, room, nullptr, nullptr);
-  };
-  std::string text(convert(nullptr, 0), '\0');
-  convert(text.data(), text.size());
-  return text;
 }
 
 }  // namespace

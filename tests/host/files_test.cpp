@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <windows.h>
 
+#include <filesystem>
+
 #include "support/program.h"
 #include "support/scratch.h"
 
@@ -52,6 +54,18 @@ TEST_F(Files, AnOverlongPathIsLeftAsItIs) {
   EXPECT_EQ(FullPath(scratch / "a\\..\\b"), scratch / "b");
   const std::string overlong(600, 'x');
   EXPECT_EQ(FullPath(overlong), overlong);
+}
+
+TEST_F(Files, AFullPathNamesNoLookAlikeOfTheCurrentFolder) {
+  namespace fs = std::filesystem;
+  const fs::path before = fs::current_path();
+  const fs::path foreign = fs::path(scratch.Path()) / L"\u0109efo";
+  fs::create_directory(foreign);
+  fs::current_path(foreign);
+  EXPECT_EQ(FullPath("Halvorn"), scratch / "?efo\\Halvorn");
+  EXPECT_FALSE(MakeFolders("Halvorn"));
+  fs::current_path(before);
+  fs::remove(foreign);
 }
 
 TEST_F(Files, WholeFilesAreReplacedAndReadBack) {
@@ -106,6 +120,15 @@ TEST_F(Files, ATreeIsListedAndDeletedWhole) {
   EXPECT_FALSE(DeleteTree(scratch / "tree"));
 }
 
+// Wine can make no reparse point of any other kind for DeleteTree to meet.
+TEST(ReparseTag, IsALinkWhenItNamesAnotherPlaceOrIsUnknown) {
+  EXPECT_TRUE(IsLinkTag(IO_REPARSE_TAG_MOUNT_POINT));
+  EXPECT_TRUE(IsLinkTag(IO_REPARSE_TAG_SYMLINK));
+  EXPECT_TRUE(IsLinkTag(0));
+  EXPECT_FALSE(IsLinkTag(IO_REPARSE_TAG_CLOUD_6));
+}
+
+// That the link itself goes cannot be shown here: Wine does not remove a link of the host.
 TEST_F(Files, DeletingATreeDoesNotFollowLinks) {
   WriteText(scratch / "saves\\precious.cmp", "kept");
   WriteText(scratch / "tree\\file", "");

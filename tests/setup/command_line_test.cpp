@@ -14,6 +14,8 @@ TEST(CommandLine, ReadsOptionsAndPassesOverTheRest) {
       {LR"(--source "C:\My Games\R6" --dest D:\x)",
        {.source = R"(C:\My Games\R6)", .destination = R"(D:\x)"}},
       {L"--source a --source b --dest", {.source = "b"}},
+      // No ANSI code page has this c with a circumflex, and no folder has a "?".
+      {L"--dest \u0109efo", {.destination = "?efo"}},
       {L"--source --dest x", {.source = "--dest"}},
       {L"--Source a --dest=b stray", {}},
       {L"--migrate --ewplans", {.migrate_campaigns = true, .migrate_eagle_watch_plans = true}},

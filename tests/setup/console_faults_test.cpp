@@ -14,14 +14,7 @@ using std::string;
 const string kAdvice =
     "Please use an unprotected v1.04 RainbowSix.exe, such as the one in the GOG version of the "
     "game.";
-
-// Gives the file a size without writing to the disk.
-void Resize(const string& path, int64_t size) {
-  const Handle file =
-      OwnHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-  SetFilePointerEx(file.get(), {.QuadPart = size}, nullptr, FILE_BEGIN);
-  ASSERT_TRUE(SetEndOfFile(file.get()));
-}
+const string kHoldsTheGame = "The destination holds a copy of the game. Choose another folder.";
 
 // Each fault spoils something, and returns the line with which the install must end.
 struct Trial : SampleInstall {
@@ -62,6 +55,17 @@ constexpr Fault kBadInputs[] = {
        t.options.push_back(t.scratch / "eagle watch cd");
        return "The destination must be a different folder from the Eagle Watch folder.";
      }},
+    {"another copy of the game",
+     [](Trial& t) {
+       WriteText(t.destination + "RainbowSix.exe", "any version");
+       return kHoldsTheGame;
+     }},
+    {"the mission pack's folder by another name",
+     [](Trial& t) {
+       t.destination = t.MoveEagleWatchToCd({"GERMAN"});
+       t.options.push_back(R"(\\?\)" + t.destination);
+       return kHoldsTheGame;
+     }},
     {"a file in the destination's way",
      [](Trial& t) {
        WriteText(t.scratch / "My Halvorn", "");
@@ -94,6 +98,12 @@ constexpr Fault kBadInputs[] = {
        DeleteTree(t.game + "data");
        return "The data folder was not found in " + t.game;
      }},
+    {"none of the game's files",
+     [](Trial& t) {
+       DeleteTree(t.game + "data");
+       WriteText(t.game + "data\\text\\french\\mod.txt", "");
+       return "None of the game's files were found in " + t.game + "data";
+     }},
     {"no constants",
      [](Trial& t) {
        RemoveFile(t.game + "Constants.txt");
@@ -111,6 +121,11 @@ constexpr Fault kBadInputs[] = {
        CopyOverFile(t.game + "RainbowSix.exe", t.game + "RainbowSixMP.exe");
        return "This RainbowSixMP.exe cannot be used: it is not the English, French or German "
               "Eagle Watch executable.";
+     }},
+    {"a language that the mission pack does not speak",
+     [](Trial& t) -> string {
+       t.options = {"--eaglewatch", "--language", "en"};
+       return "Eagle Watch's language must be english, french or german.";
      }},
     {"German from an English CD",
      [](Trial& t) -> string {
@@ -181,6 +196,15 @@ constexpr Fault kFailuresOnTheWay[] = {
 
 TEST(ConsoleFaults, AFailureOnTheWayEndsTheInstall) {
   ExpectEachToFail(kFailuresOnTheWay, /*writes_nothing=*/false);
+}
+
+TEST(ConsoleFaults, ADataFolderThatCannotBeListedIsNoInstall) {
+  const SampleInstall sample;
+  const Handle lock =
+      OwnHandle(CreateFileA((sample.game + "data").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  sample.ExpectFailed(sample.RunSetup(),
+                      "None of the game's files were found in " + sample.game + "data");
 }
 
 TEST(ConsoleFaults, AFileTooLargeForMemoryIsAnErrorAndNoCrash) {

@@ -13,7 +13,7 @@ namespace {
 
 using testing::ElementsAre;
 
-TEST(Install, UnpacksNothingOverEagleWatchAndCleansUpWhenMemoryRunsOut) {
+TEST(Install, UnpacksNothingWhenRefusedAndCleansUpWhenMemoryRunsOut) {
   const SampleInstall sample;
   InnoScript script("");
   for (const auto& [name, contents] : ReadTree(sample.game)) script.Add(name, contents);
@@ -35,12 +35,21 @@ TEST(Install, UnpacksNothingOverEagleWatchAndCleansUpWhenMemoryRunsOut) {
   SetupOptions over_eagle_watch = options;
   over_eagle_watch.eagle_watch_folder = sample.destination;
   EXPECT_FALSE(RunInstall(over_eagle_watch, host));
+  SetupOptions over_the_game = options;
+  over_the_game.destination = sample.game;
+  EXPECT_FALSE(RunInstall(over_the_game, host));
+  SetupOptions in_no_language = options;
+  in_no_language.install_eagle_watch = true;
+  in_no_language.language = "en";
+  EXPECT_FALSE(RunInstall(in_no_language, host));
   EXPECT_FALSE(IsFolder(sample.destination));
 
   EXPECT_FALSE(RunInstall(options, host));
   EXPECT_FALSE(sample.HasWorkFolder());
   EXPECT_THAT(errors,
               ElementsAre("The destination must be a different folder from the Eagle Watch folder.",
+                          "The destination holds a copy of the game. Choose another folder.",
+                          "Eagle Watch's language must be english, french or german.",
                           testing::HasSubstr("there is not enough memory")));
 }
 

@@ -107,6 +107,13 @@ Handle Lock(const std::string& path) {
   return file;
 }
 
+void Resize(const std::string& path, int64_t size) {
+  const Handle file =
+      OwnHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  SetFilePointerEx(file.get(), {.QuadPart = size}, nullptr, FILE_BEGIN);
+  ASSERT_TRUE(SetEndOfFile(file.get()));
+}
+
 std::vector<std::string> FileNames(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& [name, content] : ReadTree(folder)) names.push_back(name);

@@ -46,6 +46,9 @@ Bytes TroubledCompiler();
 // Keeps every other program from opening the file, which is made when it does not exist.
 Handle Lock(const std::string& path);
 
+// Gives the file a size without writing to the disk.
+void Resize(const std::string& path, int64_t size);
+
 // Every file under the folder, sorted, with "/" between the names.
 std::vector<std::string> FileNames(const std::string& folder);
 std::vector<std::string> Lines(const std::string& text);

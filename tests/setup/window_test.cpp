@@ -133,18 +133,33 @@ TEST_F(Window, TheCommandLinePrefillsTheFormAndBuildTakesWhatItShows) {
   EXPECT_THAT(files, Not(testing::Contains("mpack/plan/Rooftop.pln")));
 }
 
-TEST_F(Window, ProposesItsOwnFolderAndDoesWithoutItsPicture) {
+TEST_F(Window, InTheGameFolderItProposesOneBesideItAndDoesWithoutItsPicture) {
   ReplacePayload("ARTWORK", Bytes{0, 0, 0, 0x80, 0, 0, 0, 0x80, 1, 2, 3, 4});
   MoveSetupTo(game);
   const WindowDriver window(setup);
   EXPECT_EQ(window.Text(kSource), game);
-  EXPECT_EQ(window.Text(kDestination), game + "Halvorn");
+  EXPECT_EQ(window.Text(kDestination), scratch / "Halvorn");
   RECT client;
   GetClientRect(window.Window(), &client);
   EXPECT_EQ(client.right, 546);
 
   window.Click(kCancel);
   EXPECT_EQ(window.WaitForExit(), 0);
+}
+
+TEST_F(Window, AHugePlanIsOfferedLikeAnyOther) {
+  Resize(game + "data/plan/Rooftop.pln", 0x7FFF0000);
+  const WindowDriver window(setup);
+  window.Type(kSource, game);
+  EXPECT_TRUE(window.IsEnabled(kMigrateEagleWatchPlans));
+}
+
+// Any program will do for the library: were it loaded, there would be no rich edit class.
+TEST_F(Window, LoadsNoLibraryThatLiesBesideIt) {
+  MoveSetupTo(scratch.Path());
+  WriteBytes(scratch / "Msftedit.dll", TroubledCompiler());
+  const WindowDriver window(setup);
+  EXPECT_EQ(FindWindowExA(window.Window(), nullptr, "RICHEDIT50W", nullptr), window.Control(kLog));
 }
 
 TEST_F(Window, TabFollowsTheFormAndEnterBuildsAGameThatPlaysAndThenCloses) {

@@ -1,6 +1,7 @@
 #include "setup/install/destination.h"
 
 #include "host/files.h"
+#include "setup/install/game_files.h"
 #include "setup/install/paths.h"
 
 bool SparesEagleWatchFolder(const InstallState& state, const std::string& destination) {
@@ -9,6 +10,10 @@ bool SparesEagleWatchFolder(const InstallState& state, const std::string& destin
 }
 
 bool EnsureDestination(const InstallState& state, const std::string& destination) {
+  // A folder has many spellings and a game many copies, so the last word goes by what is in it.
+  if (IsFile(destination + "RainbowSix.exe") || IsEagleWatchCd(destination)) {
+    return state.Fail("The destination holds a copy of the game. Choose another folder.");
+  }
   if (IsFolder(destination)) return true;
   if (!state.options.console && !NamesFolder(state.options.default_destination, destination)) {
     return state.Fail("The folder " + destination +

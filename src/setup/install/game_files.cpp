@@ -24,8 +24,8 @@ std::set<std::string> EagleWatchOnlyMaps() {
 }
 
 // A plan names its map in its first line.
-std::string MapOfPlan(const Bytes& plan) {
-  std::string line(plan.begin(), plan.begin() + std::min(plan.size(), kLongestMapLine));
+std::string MapOfPlan(const Bytes& start) {
+  std::string line(start.begin(), start.end());
   line = line.substr(0, line.find_first_of("\r\n"));
   line.erase(line.find_last_not_of(' ') + 1);
   return ToLower(line);
@@ -66,6 +66,12 @@ std::string_view LanguageOfPath(std::string_view path) {
   return {};
 }
 
+bool HasGameFiles(const std::string& data_folder) {
+  return std::ranges::any_of(FilesUnder(data_folder), [](const std::string& file) {
+    return std::ranges::count(GameFileList, ToLower(file)) > 0;
+  });
+}
+
 bool IsGamePlan(std::string_view name) { return std::ranges::count(GamePlanNames, name) > 0; }
 
 bool IsEagleWatchOwnPlan(std::string_view name) {
@@ -74,8 +80,8 @@ bool IsEagleWatchOwnPlan(std::string_view name) {
 
 bool IsEagleWatchPlan(const std::string& path) {
   static const std::set<std::string> kMaps = EagleWatchOnlyMaps();
-  Bytes plan;
-  return ReadWholeFile(path, plan) && kMaps.contains(MapOfPlan(plan));
+  Bytes start;
+  return ReadFileStart(path, kLongestMapLine, start) && kMaps.contains(MapOfPlan(start));
 }
 
 bool HasCustomPlans(const std::string& data_folder, bool eagle_watch) {

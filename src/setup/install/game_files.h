@@ -10,6 +10,9 @@
 // The language folder in which the path lies; empty when it lies in none.
 std::string_view LanguageOfPath(std::string_view path);
 
+// Whether listing the folder finds any of Rainbow Six's own files.
+bool HasGameFiles(const std::string& data_folder);
+
 bool IsGamePlan(std::string_view name);
 // Whether the plan of that name comes with the mission pack.
 bool IsEagleWatchOwnPlan(std::string_view name);

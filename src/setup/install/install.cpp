@@ -2,11 +2,13 @@
 // to be room. From there on it is a Rainbow Six folder like any other.
 #include "setup/install/install.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "host/files.h"
 #include "setup/gog/gog_installer.h"
 #include "setup/install/destination.h"
+#include "setup/install/file_lists.h"
 #include "setup/install/install_game.h"
 #include "setup/install/paths.h"
 
@@ -41,6 +43,13 @@ bool InstallFromInstaller(const InstallState& state, const std::string& installe
          UnpackAndInstall(state, installer, destination + "Halvorn setup - unpacked GOG files");
 }
 
+bool CheckLanguage(const InstallState& state) {
+  const std::string& language = state.options.language;
+  if (!state.options.install_eagle_watch || language.empty()) return true;
+  return std::ranges::count(LanguageNames, language) > 0 ||
+         state.Fail("Eagle Watch's language must be english, french or german.");
+}
+
 bool InstallFromSource(const InstallState& state) {
   const std::string source = FullPath(state.options.source);
   return IsFile(source) ? InstallFromInstaller(state, source) : InstallGame(state);
@@ -51,7 +60,7 @@ bool InstallFromSource(const InstallState& state) {
 bool RunInstall(const SetupOptions& options, const SetupHost& host) {
   const InstallState state{options, host};
   try {
-    return InstallFromSource(state);
+    return CheckLanguage(state) && InstallFromSource(state);
   } catch (const std::exception& error) {
     // Only the containers throw. On the way here their memory was freed and the work folders went.
     return state.Fail(

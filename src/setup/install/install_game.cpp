@@ -78,6 +78,11 @@ bool FindGameData(Job& job) {
   return job.state.Fail("Constants.txt was not found in " + job.source);
 }
 
+bool CheckGameFiles(const Job& job) {
+  return HasGameFiles(job.source + "data\\") ||
+         job.state.Fail("None of the game's files were found in " + job.source + "data");
+}
+
 bool LoadEagleWatchExecutable(const InstallState& state, const std::string& path,
                               Executable& executable) {
   state.Log("Checking " + path + " ...");
@@ -153,9 +158,9 @@ void Finish(const Job& job) {
 bool InstallGame(const InstallState& state) {
   Job job{state, FullFolder(state.options.source), FullFolder(state.options.destination)};
   const bool installed = CheckFolders(job) && LoadGame(job) && FindGameData(job) &&
-                         EnsureDestination(state, job.destination) && LoadEagleWatch(job) &&
-                         state.host.write_ffmpeg(job.destination) && Recompile(job) &&
-                         WriteRuntime(job) && CopyFiles(job);
+                         CheckGameFiles(job) && EnsureDestination(state, job.destination) &&
+                         LoadEagleWatch(job) && state.host.write_ffmpeg(job.destination) &&
+                         Recompile(job) && WriteRuntime(job) && CopyFiles(job);
   if (installed) Finish(job);
   return installed;
 }

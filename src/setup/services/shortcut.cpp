@@ -4,18 +4,8 @@
 
 #include <shlobj.h>
 
+#include "host/code_page.h"
 #include "setup/services/com.h"
-
-namespace {
-
-std::wstring ToWide(const std::string& text) {
-  // No code page needs more UTF-16 units than bytes.
-  std::wstring wide(text.size(), L'\0');
-  wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), text.size(), wide.data(), wide.size()));
-  return wide;
-}
-
-}  // namespace
 
 bool MakeShortcutFile(const std::string& link_path, const std::string& target,
                       const std::string& arguments, const std::string& working_folder,

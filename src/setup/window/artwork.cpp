@@ -44,8 +44,8 @@ void DrawArtwork(HDC context, const Artwork& artwork, int left, int bottom) {
   if (!artwork.bitmap) return;
   HDC memory = CreateCompatibleDC(context);
   HGDIOBJ previous = SelectObject(memory, artwork.bitmap.get());
-  AlphaBlend(context, left, bottom - artwork.height, artwork.width, artwork.height, memory, 0, 0,
-             artwork.width, artwork.height, {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+  GdiAlphaBlend(context, left, bottom - artwork.height, artwork.width, artwork.height, memory, 0, 0,
+                artwork.width, artwork.height, {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
   SelectObject(memory, previous);
   DeleteDC(memory);
 }

@@ -1,5 +1,5 @@
 // The picture beside the form. Its resource is a width, a height and premultiplied BGRA pixels,
-// which is what AlphaBlend takes, so the setup needs no picture decoder.
+// which is what GdiAlphaBlend takes, so the setup needs no picture decoder.
 #pragma once
 
 #include "setup/window/gdi.h"

@@ -123,6 +123,16 @@ LOGFONTA MessageFont() {
   return metrics.lfMessageFont;
 }
 
+// Loading the library is what registers the class. By its bare name it would first be looked for
+// beside the setup, among whatever else has been downloaded.
+void RegisterRichEdit() {
+  char folder[MAX_PATH];
+  const UINT length = GetSystemDirectoryA(folder, sizeof folder);
+  if (length == 0 || length >= sizeof folder) return;
+  LoadLibraryExA((std::string(folder) + "\\Msftedit.dll").c_str(), nullptr,
+                 LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 HWND CreateControl(HWND window, const Row& row, int picture_width) {
   Place place = row.place;
   (row.kind->below_picture ? place.width : place.x) += picture_width;
@@ -146,8 +156,7 @@ Form::Form(HWND window, int picture_width) : window_(window) {
   font.lfQuality = CLEARTYPE_QUALITY;
   heading_font_.reset(CreateFontIndirectA(&font));
 
-  // Loading the library is what registers the rich edit class.
-  LoadLibraryA("Msftedit.dll");
+  RegisterRichEdit();
   RegisterProgressBar();
   for (const Row& row : kLayout) {
     HFONT its_font = row.kind == &kHeading ? heading_font_.get() : message_font_.get();

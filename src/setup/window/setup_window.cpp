@@ -12,6 +12,7 @@
 #include <span>
 #include <utility>
 
+#include "host/code_page.h"
 #include "host/files.h"
 #include "setup/install/paths.h"
 #include "setup/services/com.h"
@@ -203,14 +204,17 @@ HWND CreateMainWindow(int picture_width) {
                          nullptr, instance, nullptr);
 }
 
-// A player who drops the setup into the game's folder finds the source filled in.
+// A player who drops the setup into the game's folder finds the source filled in, and a destination
+// beside that folder, since none may lie inside it. At the top of a drive, ".." leads nowhere.
 void AddDefaults(SetupOptions& options) {
-  char program[2 * MAX_PATH];
+  wchar_t program[2 * MAX_PATH];
   const std::string folder =
-      FolderOf({program, GetModuleFileNameA(nullptr, program, sizeof program)});
-  options.default_destination = folder + "Halvorn";
+      FolderOf(ToAnsi({program, GetModuleFileNameW(nullptr, program, std::size(program))}));
+  const bool in_game_folder = IsFile(folder + "RainbowSix.exe");
+  options.default_destination =
+      in_game_folder ? FullPath(folder + "..\\Halvorn") : folder + "Halvorn";
   if (options.destination.empty()) options.destination = options.default_destination;
-  if (options.source.empty() && IsFile(folder + "RainbowSix.exe")) options.source = folder;
+  if (options.source.empty() && in_game_folder) options.source = folder;
 }
 
 void RunMessageLoop(HWND window) {
