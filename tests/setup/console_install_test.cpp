@@ -142,6 +142,34 @@ TEST_F(ConsoleInstall, ASecondInstallMendsTheGamesFilesAndKeepsThePlayers) {
   ExpectPlays();
 }
 
+TEST_F(ConsoleInstall, ASecondMigrationKeepsWhatWasPlayedOnAndBringsWhatIsNew) {
+  ASSERT_EQ(RunSetup(kEverything).exit_code, 0);
+  for (const char* file :
+       {"data/save/Alpha.cmp", "data/save/Alpha/m02.sav", "data/plan/Side door.pln",
+        "mpack/save/Bravo.mpc", "mpack/save/Bravo/mp01.sav", "mpack/plan/Rooftop.pln"}) {
+    WriteText(destination + file, "played on");
+  }
+  RemoveFile(destination + "data/save/Alpha/m01.sav");
+  auto data = ReadTree(destination + "data");
+  const auto pack = ReadTree(destination + "mpack");
+  WriteText(game + "data/save/Charlie.cmp", data["save/Charlie.cmp"] = "new");
+
+  const ProgramResult result = RunSetup(kEverything);
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(ReadTree(destination + "data"), data);
+  EXPECT_EQ(ReadTree(destination + "mpack"), pack);
+  EXPECT_THAT(Lines(result.output),
+              testing::IsSupersetOf(
+                  {"  10 files copied.", "  saved campaigns migrated: 1 (1 files)",
+                   "  (1 saved campaigns kept: the destination already has them)",
+                   "  custom plans migrated: 0",
+                   "  (1 custom plans kept: the destination already has them)",
+                   "  Eagle Watch campaigns migrated: 0 (0 files)",
+                   "  (1 Eagle Watch campaigns kept: the destination already has them)",
+                   "  Eagle Watch custom plans migrated: 0",
+                   "  (1 Eagle Watch custom plans kept: the destination already has them)"}));
+}
+
 TEST(ConsoleInstallFromCd, TakesEagleWatchInEachLanguage) {
   const std::pair<std::string, std::string> languages[] = {
       {"english", "ENGLISH"}, {"french", "FRENCH"}, {"german", "GERMAN"}};

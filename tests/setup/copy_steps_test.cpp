@@ -68,6 +68,24 @@ TEST_F(CopySteps, CampaignsGoToTheirOwnGameWithTheirFoldersAndNothingElse) {
   EXPECT_THAT(log, Not(Contains(testing::HasSubstr("plans"))));
 }
 
+TEST_F(CopySteps, ACampaignThatAFailureLeftHalfCopiedIsCompletedByTheNextInstall) {
+  Add({"data/save/Alpha/m02.sav", "data/save/Bravo/mp02.sav"});
+  state.options = {.migrate_campaigns = true, .migrate_eagle_watch_campaigns = true};
+  {
+    const Handle locks[] = {Lock(game + "data/save/Alpha/m02.sav"),
+                            Lock(game + "data/save/Bravo/mp02.sav")};
+    EXPECT_FALSE(CopyData());
+    CopyPack();
+  }
+  WriteText(destination + "data/save/Alpha/m01.sav", "never overwritten");
+  EXPECT_TRUE(CopyData() && CopyPack());
+  EXPECT_THAT(FileNames(destination + "data/save"),
+              ElementsAre("Alpha.cmp", "Alpha/m01.sav", "Alpha/m02.sav", "dummy.sav"));
+  EXPECT_THAT(FileNames(destination + "mpack/save"),
+              ElementsAre("Bravo.mpc", "Bravo/mp01.sav", "Bravo/mp02.sav"));
+  EXPECT_EQ(ReadText(destination + "data/save/Alpha/m01.sav"), "never overwritten");
+}
+
 TEST_F(CopySteps, PlansGoToTheGameThatHasTheirMap) {
   WriteText(game + "data/plan/old/Cellar.pln", "mp01.map");
   state.options = {.migrate_plans = true, .migrate_eagle_watch_plans = true};
@@ -100,8 +118,8 @@ TEST_F(CopySteps, AGameFileThatCannotBeCopiedEndsTheInstallAfterTheOthersWereTri
 
 TEST_F(CopySteps, MusicCodecAndMigrationsOfThePackFailWithoutEndingIt) {
   const Handle locks[] = {Lock(game + "MUSIC/Track02.wav"), Lock(game + "VCT32150.dll"),
-                          Lock(game + "data/save/Bravo.mpc"),
-                          Lock(destination + "mpack/plan/Rooftop.pln")};
+                          Lock(game + "data/save/Bravo.mpc")};
+  MakeFolders(destination + "mpack/plan/Rooftop.pln");
   state.options = {.migrate_eagle_watch_campaigns = true, .migrate_eagle_watch_plans = true};
   CopyMusic(state, game, destination);
   CopyVoiceCodec(state, game, destination);
@@ -109,7 +127,7 @@ TEST_F(CopySteps, MusicCodecAndMigrationsOfThePackFailWithoutEndingIt) {
   EXPECT_THAT(log,
               IsSupersetOf({R"(!  could not copy music\Track02.wav)", "  1 music files copied.",
                             "!  could not copy VCT32150.dll", R"(!  could not copy save\Bravo.mpc)",
-                            "  Eagle Watch campaigns migrated: 1 (1 files)",
+                            "  Eagle Watch campaigns migrated: 0 (1 files)",
                             R"(!  could not copy plan\Rooftop.pln)",
                             "  Eagle Watch custom plans migrated: 0"}));
 }

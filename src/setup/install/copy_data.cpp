@@ -11,6 +11,7 @@
 #include "setup/install/copy_steps.h"
 #include "setup/install/file_lists.h"
 #include "setup/install/game_files.h"
+#include "setup/install/migration.h"
 #include "setup/install/paths.h"
 
 namespace {
@@ -25,10 +26,6 @@ constexpr const char* kStandardFolders[] = {"data\\save", "data\\temp", "data\\s
 
 enum class Kind { Own, Campaign, CustomPlan, EagleWatch, NotOwn, NotAskedFor };
 
-bool IsCopied(Kind kind) {
-  return kind == Kind::Own || kind == Kind::Campaign || kind == Kind::CustomPlan;
-}
-
 struct Rules {
   const SetupOptions& options;
   std::string data_folder;
@@ -39,9 +36,10 @@ struct Rules {
 
 struct Selection {
   // In the order and the spelling of the source.
-  std::vector<std::string> to_copy;
-  std::map<Kind, size_t> count;
-  size_t campaigns = 0;
+  std::map<Kind, std::vector<std::string>> files;
+  Migration campaigns;
+  Migration plans;
+  size_t to_copy = 0;
   size_t missing = 0;
 };
 
@@ -83,35 +81,46 @@ Kind KindOf(const Rules& rules, const std::string& file) {
   return translated || rules.game_files.contains(path) ? Kind::Own : Kind::NotOwn;
 }
 
-Selection Select(const SetupOptions& options, const std::string& source) {
+Selection Select(const SetupOptions& options, const std::string& source, const std::string& to) {
   Rules rules{options, source + "data\\", {GameFileList.begin(), GameFileList.end()}};
   const std::vector<std::string> listing = FilesUnder(rules.data_folder);
   if (EagleWatchInGameFolder(source)) rules.eagle_watch_own = EagleWatchOwnFiles();
   rules.campaigns = CampaignsIn(listing);
 
-  Selection selection{.campaigns = rules.campaigns.size()};
+  Selection selection;
   std::set<std::string_view> missing = rules.game_files;
   for (const std::string& file : listing) {
-    const Kind kind = KindOf(rules, file);
-    ++selection.count[kind];
-    if (IsCopied(kind)) selection.to_copy.push_back(file);
+    selection.files[KindOf(rules, file)].push_back(file);
     missing.erase(ToLower(file));
   }
   selection.missing = missing.size();
+  selection.campaigns = CampaignMigration(selection.files[Kind::Campaign], kCampaignExtension, to);
+  selection.plans = PlanMigration(selection.files[Kind::CustomPlan], to);
+  selection.to_copy =
+      selection.files[Kind::Own].size() + selection.campaigns.files + selection.plans.files;
   return selection;
 }
 
 // Tries every file, so that the player learns of all that are in the way at once.
 bool CopyAll(const InstallState& state, const std::string& from, const std::string& to,
-             const std::vector<std::string>& files) {
+             Selection& selection) {
   bool complete = true;
   size_t done = 0;
-  for (const std::string& file : files) {
-    if (!CopyIntoTree(from, to, file)) complete = state.Fail("  could not copy data\\" + file);
-    if (++done % kFilesPerProgressReport == 0 || done == files.size()) {
-      state.host.progress(done, files.size());
+  const auto report = [&](const std::string& file, bool copied) {
+    if (!copied) complete = state.Fail("  could not copy data\\" + file);
+    if (++done % kFilesPerProgressReport == 0 || done == selection.to_copy) {
+      state.host.progress(done, selection.to_copy);
     }
+    return copied;
+  };
+  for (const std::string& file : selection.files[Kind::Own]) {
+    report(file, CopyIntoTree(from, to, file));
   }
+  const auto migrate = [&](const std::string& file) {
+    return report(file, MigrateFile(from, to, file));
+  };
+  Migrate(selection.campaigns, migrate);
+  Migrate(selection.plans, migrate);
   return complete;
 }
 
@@ -120,20 +129,22 @@ void LogSummary(const InstallState& state, const std::string& source, Selection&
   const auto note = [&](size_t count, const char* what) {
     if (count > 0) state.Log("  (" + to_string(count) + what + ")");
   };
-  state.Log("  " + to_string(selection.to_copy.size()) + " files copied.");
-  note(selection.count[Kind::EagleWatch],
+  state.Log("  " + to_string(selection.to_copy) + " files copied.");
+  note(selection.files[Kind::EagleWatch].size(),
        " of Eagle Watch's files left out of data: they are its own");
-  note(selection.count[Kind::NotOwn], " files that are not the game's own left out");
+  note(selection.files[Kind::NotOwn].size(), " files that are not the game's own left out");
   note(selection.missing, " of the game's own files are not in this copy of Rainbow Six");
 
   if (state.options.migrate_campaigns) {
-    state.Log("  saved campaigns migrated: " + to_string(selection.campaigns) + " (" +
-              to_string(selection.count[Kind::Campaign]) + " files)");
+    state.Log("  saved campaigns migrated: " + to_string(selection.campaigns.items.size()) + " (" +
+              to_string(selection.campaigns.files) + " files)");
+    LogKept(state, selection.campaigns, "saved campaigns");
   } else if (!IsFile(source + "data\\" + kPlaceholderSave)) {
     state.Log(R"(  (no data\save\dummy.sav in the source))");
   }
   if (state.options.migrate_plans) {
-    state.Log("  custom plans migrated: " + to_string(selection.count[Kind::CustomPlan]));
+    state.Log("  custom plans migrated: " + to_string(selection.plans.items.size()));
+    LogKept(state, selection.plans, "custom plans");
   }
 }
 
@@ -142,13 +153,13 @@ void LogSummary(const InstallState& state, const std::string& source, Selection&
 bool CopyDataFolder(const InstallState& state, const std::string& source,
                     const std::string& destination) {
   state.Log("Copying the data folder ...");
-  Selection selection = Select(state.options, source);
+  Selection selection = Select(state.options, source, destination + "data\\");
 
   if (!MakeFolders(destination + "data")) {
     return state.Fail("Could not create " + destination + "data");
   }
   for (const char* folder : kStandardFolders) MakeFolders(destination + folder);
-  if (!CopyAll(state, source + "data\\", destination + "data\\", selection.to_copy)) {
+  if (!CopyAll(state, source + "data\\", destination + "data\\", selection)) {
     return state.Fail("Some files could not be copied.");
   }
   LogSummary(state, source, selection);

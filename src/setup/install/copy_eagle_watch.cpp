@@ -8,6 +8,7 @@
 #include "setup/install/copy_steps.h"
 #include "setup/install/file_lists.h"
 #include "setup/install/game_files.h"
+#include "setup/install/migration.h"
 #include "setup/install/paths.h"
 
 namespace {
@@ -19,8 +20,8 @@ struct Transfer {
   std::string data_folder;
   std::string mpack;
 
-  bool Copy(const std::string& file) const {
-    return CopyIntoTree(data_folder, mpack, file) || state.Fail("  could not copy " + file);
+  bool Copy(const std::string& file, decltype(CopyIntoTree) copy = CopyIntoTree) const {
+    return copy(data_folder, mpack, file) || state.Fail("  could not copy " + file);
   }
 };
 
@@ -65,24 +66,37 @@ bool CopyListedFiles(const Transfer& transfer, const std::vector<std::string>& w
 void MigrateCampaigns(const Transfer& transfer) {
   const std::vector<std::string> saves = FilesUnder(transfer.data_folder + "save\\");
   const std::vector<std::string> campaigns = CampaignNames(saves, kEagleWatchCampaignExtension);
-  int files = 0;
+  std::vector<std::string> files;
   for (const std::string& save : saves) {
-    if (IsEagleWatchCampaignFile(campaigns, ToLower(save))) files += transfer.Copy("save\\" + save);
+    if (IsEagleWatchCampaignFile(campaigns, ToLower(save))) files.push_back("save\\" + save);
   }
-  transfer.state.Log("  Eagle Watch campaigns migrated: " + to_string(campaigns.size()) + " (" +
-                     to_string(files) + " files)");
+  const Migration migration =
+      CampaignMigration(files, kEagleWatchCampaignExtension, transfer.mpack);
+  int copied = 0;
+  const size_t arrived = Migrate(migration, [&](const std::string& file) {
+    if (!transfer.Copy(file, MigrateFile)) return false;
+    ++copied;
+    return true;
+  });
+  transfer.state.Log("  Eagle Watch campaigns migrated: " + to_string(arrived) + " (" +
+                     to_string(copied) + " files)");
+  LogKept(transfer.state, migration, "Eagle Watch campaigns");
 }
 
 void MigratePlans(const Transfer& transfer) {
   const std::string folder = transfer.data_folder + "plan\\";
   MakeFolders(transfer.mpack + "plan");
-  int plans = 0;
+  std::vector<std::string> files;
   for (const std::string& name : FilesMatching(folder + "*")) {
     if (!IsEagleWatchOwnPlan(ToLower(name)) && IsEagleWatchPlan(folder + name)) {
-      plans += transfer.Copy("plan\\" + name);
+      files.push_back("plan\\" + name);
     }
   }
-  transfer.state.Log("  Eagle Watch custom plans migrated: " + to_string(plans));
+  const Migration migration = PlanMigration(files, transfer.mpack);
+  const size_t arrived =
+      Migrate(migration, [&](const std::string& file) { return transfer.Copy(file, MigrateFile); });
+  transfer.state.Log("  Eagle Watch custom plans migrated: " + to_string(arrived));
+  LogKept(transfer.state, migration, "Eagle Watch custom plans");
 }
 
 }  // namespace

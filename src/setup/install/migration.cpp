@@ -1,0 +1,73 @@
+#include "setup/install/migration.h"
+
+#include <map>
+#include <utility>
+
+#include "host/files.h"
+#include "host/text.h"
+#include "setup/install/paths.h"
+
+namespace {
+
+constexpr char kPartialCopy[] = "Halvorn setup - copying";
+
+void Add(Migration& migration, PlayerItem item, const std::string& to) {
+  if (IsFile(to + item.own_file)) {
+    ++migration.kept;
+    return;
+  }
+  std::erase_if(item.other_files, [&](const std::string& file) { return IsFile(to + file); });
+  migration.files += 1 + item.other_files.size();
+  migration.items.push_back(std::move(item));
+}
+
+}  // namespace
+
+Migration CampaignMigration(const std::vector<std::string>& files, std::string_view extension,
+                            const std::string& to) {
+  // By "save\NAME", in lower case.
+  std::map<std::string, PlayerItem> campaigns;
+  for (const std::string& file : files) {
+    const std::string path = ToLower(file);
+    const std::string top = path.substr(0, path.find('\\', path.find('\\') + 1));
+    if (top == path && path.ends_with(extension)) {
+      campaigns[path.substr(0, path.size() - extension.size())].own_file = file;
+    } else {
+      campaigns[top].other_files.push_back(file);
+    }
+  }
+  Migration migration;
+  for (auto& [name, campaign] : campaigns) Add(migration, std::move(campaign), to);
+  return migration;
+}
+
+Migration PlanMigration(const std::vector<std::string>& files, const std::string& to) {
+  Migration migration;
+  for (const std::string& file : files) Add(migration, {file}, to);
+  return migration;
+}
+
+size_t Migrate(const Migration& migration, const std::function<bool(const std::string&)>& copy) {
+  size_t arrived = 0;
+  for (const PlayerItem& item : migration.items) {
+    bool whole = true;
+    for (const std::string& file : item.other_files) whole &= copy(file);
+    arrived += whole && copy(item.own_file);
+  }
+  return arrived;
+}
+
+bool MigrateFile(const std::string& from, const std::string& to, const std::string& relative) {
+  const std::string folder = to + FolderOf(relative);
+  const std::string partial = folder + kPartialCopy;
+  MakeFolders(folder);
+  if (CopyOverFile(from + relative, partial) && RenameFile(partial, to + relative)) return true;
+  RemoveFile(partial);
+  return false;
+}
+
+void LogKept(const InstallState& state, const Migration& migration, const std::string& what) {
+  if (migration.kept == 0) return;
+  state.Log("  (" + std::to_string(migration.kept) + " " + what +
+            " kept: the destination already has them)");
+}
