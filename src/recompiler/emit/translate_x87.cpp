@@ -83,6 +83,12 @@ void Unary(FunctionEmitter& emitter, const Insn&, const X87Op& op) {
   emitter.x87.SetSlot(0, Format(op.text, emitter.x87.SlotName(0)));
 }
 
+// C2 says that the operand was out of range. It is cleared first, so that a runtime may set it.
+void SineOrCosine(FunctionEmitter& emitter, const Insn& insn, const X87Op& op) {
+  emitter.statements.Add("c->fcc &= ~0x400u;");
+  Unary(emitter, insn, op);
+}
+
 // st(kDestination) = text(st(kDestination), the other one of the top two).
 template <int kDestination>
 void Binary(FunctionEmitter& emitter, const Insn&, const X87Op& op) {
@@ -134,8 +140,8 @@ constexpr X87Op kCachedOps[] = {
     {{"fchs"}, Unary, "-%s"},
     {{"fabs"}, Unary, "rc_fabs(%s)"},
     {{"fsqrt"}, Unary, "rc_fsqrt(%s)"},
-    {{"fsin"}, Unary, "rc_fsin(%s)"},
-    {{"fcos"}, Unary, "rc_fcos(%s)"},
+    {{"fsin"}, SineOrCosine, "rc_fsin(%s)"},
+    {{"fcos"}, SineOrCosine, "rc_fcos(%s)"},
     {{"f2xm1"}, Unary, "rc_f2xm1(%s)"},
     {{"frndint"}, Unary, "rc_frndint(c, %s)"},
     {{"fpatan"}, Binary<1>, "rc_fpatan(%s, %s)", 1},

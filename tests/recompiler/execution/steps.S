@@ -368,6 +368,9 @@ FAMILY X87State
         X87 1, 0, "fxam; fnstsw [A]; and word ptr [A], 0x7f00"
         X87 1, 0, "ftst; fnclex; fnstsw ax; and eax, 0x38ff"
         X87 2, 0, "fprem; fnstsw ax; and eax, 0x400"
+  .irp op, fsin, fcos
+        X87 0, 1, "fld1; fxam; \op; fnstsw ax; and eax, 0x400"
+  .endr
         STEP "fptan; fnstsw ax; and eax, 0x400; jnz 1f; fstp st(0); 1:", 1, 0, 1
         // Another way of rounding; 24 bits of precision; 64 bits.
   .irp change, "xor byte ptr [A+1], 4", "and byte ptr [A+1], 12", "or byte ptr [A+1], 3"
