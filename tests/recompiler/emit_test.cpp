@@ -36,6 +36,11 @@ void ExpectLines(std::initializer_list<Case> cases) {
   }
 }
 
+TEST(Emit, AHoleThatCannotBeFilledIsAnError) {
+  EXPECT_THROW(Format("%s = %d;", "eax"), std::logic_error);
+  EXPECT_THROW(Sized("R$width(esi)", 4), std::logic_error);
+}
+
 TEST(Emit, Operands) {
   ExpectLines({
       {"mov eax, [ebp - 8]", "eax = R32((uint32_t)(ebp + 0xfffffff8u));"},

@@ -21,7 +21,9 @@ bool LoadsFromIndexTable(const Insn& insn) {
          !source.segment && source.displacement > 0 && !source.IsFixedAddress();
 }
 
-// Walks back from the jump, following the register that holds the index.
+// Walks back from the jump, following the register that holds the index, to the compare or the mask
+// that limits it. On the way the index may come out of one index table; its place in that table is
+// then what is followed.
 BoundSearch SearchBound(const Analysis& analysis, const Insn& jump) {
   BoundSearch found;
   Register index = jump.operands[0].index;
@@ -30,21 +32,26 @@ BoundSearch SearchBound(const Analysis& analysis, const Insn& jump) {
   uint32_t address = jump.address;
   for (int i = 0; i < kMaxInstructionsToBound; ++i) {
     const std::optional<FlowInsn> before = analysis.instructions.EndingAt(address);
-    if (!before) break;
+    if (!before) return found;  // No known code leads here.
     const Insn& insn = before->insn;
     const Operand& first = insn.operands[0];
     const Operand& second = insn.operands[1];
     address = insn.address;
 
     const bool about_index = first.IsRegister() && (first.reg == index || first.reg == low_byte);
+    // An xor only clears the register, for the byte that is loaded into it afterwards.
     if (!about_index || insn.mnemonic == "xor") continue;
     if (IsOneOf(insn.mnemonic, {"cmp", "and"}) && second.IsImmediate()) {
       found.bound = second.Value() + 1;
-      break;
+      return found;
     }
-    if (found.index_table || !LoadsFromIndexTable(insn)) break;
+    // Where the index is made in any other way, an earlier limit says nothing about it.
+    if (found.index_table || !LoadsFromIndexTable(insn)) return found;
+
     found.index_table = second.displacement;
-    if (!second.base && second.scale != 1) break;
+    // The jump still goes through this table. But with a scaled place its bytes lie apart, and a
+    // bound on the place would not be its length.
+    if (!second.base && second.scale != 1) return found;
     index = second.base ? second.base : second.index;
     low_byte = kNoRegister;
   }

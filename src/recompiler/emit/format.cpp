@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 
 namespace rc {
 namespace {
@@ -34,12 +35,17 @@ bool CopyUpTo(char mark, std::string_view& pattern, std::string& out) {
   return !pattern.empty();
 }
 
+[[noreturn]] void ThrowUnfilled(std::string_view from_hole) {
+  throw std::logic_error("no value for " + std::string(from_hole));
+}
+
 }  // namespace
 
 void AppendFormat(std::string& out, std::string_view format,
                   std::initializer_list<FormatValue> values) {
   for (const FormatValue* value = values.begin(); CopyUpTo('%', format, out);
        format.remove_prefix(2)) {
+    if (format[1] != '%' && value == values.end()) ThrowUnfilled(format);
     switch (format[1]) {
       case 's': out += value++->text; break;
       case 'd': AppendNumber(out, value++->number, 10); break;
@@ -52,8 +58,9 @@ void AppendFormat(std::string& out, std::string_view format,
 std::string Sized(std::string_view pattern, int size) {
   std::string text;
   while (CopyUpTo('$', pattern, text)) {
-    const SizedWord* word = kSizedWords;
-    while (!pattern.starts_with(word->name)) ++word;
+    const SizedWord* word = std::ranges::find_if(
+        kSizedWords, [&](const SizedWord& known) { return pattern.starts_with(known.name); });
+    if (word == std::end(kSizedWords)) ThrowUnfilled(pattern);
     text += word->by_size[size / 2];
     pattern.remove_prefix(word->name.size());
   }

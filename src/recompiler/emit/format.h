@@ -1,5 +1,6 @@
 // The emitter is mostly C templates with holes in them. These two fill the holes: Format those that
-// take a value, Sized those that depend only on the width of the operation.
+// take a value, Sized those that depend only on the width of the operation. A hole that cannot be
+// filled is a fault of ours, and throws std::logic_error.
 #pragma once
 
 #include <concepts>
@@ -20,7 +21,8 @@ struct FormatValue {
   int64_t number = 0;
 };
 
-// Knows %s, %d, %x (of 32 bits) and %%. Values beyond the last hole are ignored.
+// Knows %s, %d, %x (of 32 bits) and %%. Values beyond the last hole are ignored, so that the texts
+// of one table may differ in how many they take.
 void AppendFormat(std::string& out, std::string_view format,
                   std::initializer_list<FormatValue> values);
 

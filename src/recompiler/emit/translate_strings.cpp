@@ -28,16 +28,19 @@ std::string OneElement(Kind kind, int size) {
   const std::string value = RegisterReadText(accumulator);
   const std::string step = Format("(c->df ? -%du : %du)", size, size);
   const auto text = [&](std::string_view pattern, const auto&... values) {
-    return Format(Sized(pattern, size), values..., step, step);
+    return Format(Sized(pattern, size), values...);
   };
   switch (kind) {
-    case kMove: return text("W$bits(edi, R$bits(esi)); esi += %s; edi += %s;");
-    case kStore: return text("W$bits(edi, %s); edi += %s;", value);
-    case kLoad: return text("%s esi += %s;", RegisterWriteText(accumulator, text("R$bits(esi)")));
-    case kScan: return text("t0 = %s; t1 = R$bits(edi); t2 = (t0 - t1) & $mask; edi += %s;", value);
+    case kMove: return text("W$bits(edi, R$bits(esi)); esi += %s; edi += %s;", step, step);
+    case kStore: return text("W$bits(edi, %s); edi += %s;", value, step);
+    case kLoad:
+      return text("%s esi += %s;", RegisterWriteText(accumulator, text("R$bits(esi)")), step);
+    case kScan:
+      return text("t0 = %s; t1 = R$bits(edi); t2 = (t0 - t1) & $mask; edi += %s;", value, step);
     default:
       return text(
-          "t0 = R$bits(esi); t1 = R$bits(edi); t2 = (t0 - t1) & $mask; esi += %s; edi += %s;");
+          "t0 = R$bits(esi); t1 = R$bits(edi); t2 = (t0 - t1) & $mask; esi += %s; edi += %s;", step,
+          step);
   }
 }
 
