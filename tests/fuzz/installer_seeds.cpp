@@ -42,6 +42,8 @@ InstallerLayers SmallInstaller(const std::string& settings) {
                     .Compile());
   // The compiler filters only whole programs, which are too large for a seed.
   SetDataField(layers, 0, kFlags, EntriesOf(layers).data[0].flags | gog::kCallFiltered);
+  // These are the digests that hold for any bytes in the fuzz target.
+  for (size_t i = 0; i < EntriesOf(layers).data.size(); ++i) SetDataField(layers, i, kDigest, 0);
   DropUnreadLists(layers);
   return layers;
 }

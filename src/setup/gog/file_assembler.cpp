@@ -1,5 +1,7 @@
 #include "setup/gog/file_assembler.h"
 
+#include <nettle/sha1.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -14,9 +16,63 @@ namespace {
 constexpr size_t kBlockSize = kCallFilterBlockSize;
 constexpr uint64_t kLargestFile = std::numeric_limits<uint32_t>::max();
 
-std::string NotUnpacked(const std::string& name) {
-  return "could not unpack " + name + " from the installer";
-}
+}  // namespace
+
+// A file that outgrows its stated size or the memory drops the rest and says so only in the end.
+// Its parts are still read: one of them may have a better reason to fail.
+class GrowingFile {
+ public:
+  GrowingFile(const GogOutputFile& listed, Bytes& bytes)
+      : listed_(listed), bytes_(bytes), fits_(listed.size <= kLargestFile) {
+    bytes_.clear();
+  }
+
+  void Append(ByteView block) { fits_ = fits_ && TryAppend(bytes_, block, listed_.size); }
+  bool HasItsSize() const { return fits_ && bytes_.size() == listed_.size; }
+  std::string NotUnpacked() const {
+    return "could not unpack " + listed_.name + " from the installer";
+  }
+
+ private:
+  const GogOutputFile& listed_;
+  Bytes& bytes_;
+  bool fits_;
+};
+
+namespace {
+
+// Inflates one zlib part, which is to give `size` bytes, onto the end of a file.
+class PartInflater {
+ public:
+  PartInflater(uint64_t size, std::span<uint8_t> scratch, GrowingFile& file)
+      : scratch_(scratch), file_(file), missing_(size), failed_(size > kLargestFile) {}
+
+  // Passes over what comes after the stream's end or after a fault.
+  void Feed(ByteView block) {
+    if (ended_ || failed_) return;
+    const Decoding state =
+        Drain(decoder_, block, scratch_, std::bind_front(&PartInflater::Take, this));
+    ended_ = state == Decoding::Ended;
+    failed_ = state == Decoding::Failed;
+  }
+
+  bool IsComplete() const { return ended_ && missing_ == 0; }
+
+ private:
+  bool Take(ByteView inflated) {
+    if (inflated.size() > missing_) return false;
+    missing_ -= inflated.size();
+    file_.Append(inflated);
+    return true;
+  }
+
+  ZlibDecoder decoder_;
+  std::span<uint8_t> scratch_;
+  GrowingFile& file_;
+  uint64_t missing_;
+  bool failed_;
+  bool ended_ = false;
+};
 
 }  // namespace
 
@@ -27,21 +83,41 @@ FileAssembler::FileAssembler(InstallerFile& installer, uint64_t data_offset,
       block_(kBlockSize),
       inflated_block_(kBlockSize) {}
 
-bool FileAssembler::Assemble(const GogOutputFile& file, Bytes& bytes, std::string& error) {
-  bytes.clear();
-  // The parts of a file that does not fit are still read: one of them may have a better reason.
-  bool fits = file.size <= kLargestFile;
-  const auto append = [&](ByteView block) { fits = fits && TryAppend(bytes, block, file.size); };
-  for (const GogFilePart& part : file.parts) {
-    const bool read =
-        part.zlib ? InflatePart(part, file.name, append, error) : CopyPart(part, append, error);
+bool FileAssembler::Assemble(const GogOutputFile& listed, Bytes& bytes, std::string& error) {
+  GrowingFile file(listed, bytes);
+  for (const GogFilePart& part : listed.parts) {
+    const bool read = part.zlib ? InflatePart(part, file, error) : CopyPart(part, file, error);
     if (!read) return false;
   }
-  return (fits && bytes.size() == file.size) || Fail(error, NotUnpacked(file.name) + " (size)");
+  return file.HasItsSize() || Fail(error, file.NotUnpacked() + " (size)");
 }
 
-bool FileAssembler::CopyPart(const GogFilePart& part, const BlockSink& sink, std::string& error) {
+bool FileAssembler::CopyPart(const GogFilePart& part, GrowingFile& file, std::string& error) {
   const InnoDataEntry& entry = data_entries_[part.data_entry];
+  sha1_ctx hash;
+  sha1_init(&hash);
+  const auto take = [&](ByteView block) {
+    sha1_update(&hash, block.size(), block.data());
+    file.Append(block);
+  };
+  if (!ReadEntry(entry, take, error)) return false;
+
+  Sha1Digest digest;
+  sha1_digest(&hash, digest.size(), digest.data());
+  return digest == entry.digest || Fail(error, file.NotUnpacked());
+}
+
+bool FileAssembler::InflatePart(const GogFilePart& part, GrowingFile& file, std::string& error) {
+  const InnoDataEntry& entry = data_entries_[part.data_entry];
+  PartInflater inflater(part.size, inflated_block_, file);
+  if (!ReadEntry(entry, std::bind_front(&PartInflater::Feed, &inflater), error)) return false;
+
+  const bool needs_no_stream = entry.size == 0 && part.size == 0;
+  return inflater.IsComplete() || needs_no_stream || Fail(error, file.NotUnpacked());
+}
+
+bool FileAssembler::ReadEntry(const InnoDataEntry& entry, const BlockSink& sink,
+                              std::string& error) {
   if (!chunks_.Seek(entry, error)) return false;
   for (uint64_t position = 0; position < entry.size; position += kBlockSize) {
     const std::span<uint8_t> block(block_.data(),
@@ -51,27 +127,6 @@ bool FileAssembler::CopyPart(const GogFilePart& part, const BlockSink& sink, std
     sink(block);
   }
   return true;
-}
-
-bool FileAssembler::InflatePart(const GogFilePart& part, const std::string& name,
-                                const BlockSink& sink, std::string& error) {
-  uint64_t missing = part.size;
-  const auto take = [&](ByteView inflated) {
-    if (inflated.size() > missing) return false;
-    missing -= inflated.size();
-    sink(inflated);
-    return true;
-  };
-  ZlibDecoder decoder;
-  Decoding state = part.size <= kLargestFile ? Decoding::Starved : Decoding::Failed;
-  const auto feed = [&](ByteView block) {
-    if (state == Decoding::Starved) state = Drain(decoder, block, inflated_block_, take);
-  };
-  if (!CopyPart(part, feed, error)) return false;
-
-  const bool has_no_stream = data_entries_[part.data_entry].size == 0;
-  return (missing == 0 && (state == Decoding::Ended || has_no_stream)) ||
-         Fail(error, NotUnpacked(name));
 }
 
 }  // namespace gog

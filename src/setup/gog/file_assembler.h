@@ -1,6 +1,6 @@
 // Puts one output file together in memory. Its parts come out of their chunks a block at a time,
 // and each block has the call filter undone and is inflated on its way, so the file itself is the
-// only large thing that is held.
+// only large thing that is held. A zlib part is checked by its Adler-32, any other by its SHA-1.
 #pragma once
 
 #include <cstdint>
@@ -16,20 +16,22 @@
 
 namespace gog {
 
+class GrowingFile;
+
 class FileAssembler {
  public:
   FileAssembler(InstallerFile& installer, uint64_t data_offset,
                 std::span<const InnoDataEntry> data_entries);
 
   // Replaces `bytes` with the whole file.
-  bool Assemble(const GogOutputFile& file, Bytes& bytes, std::string& error);
+  bool Assemble(const GogOutputFile& listed, Bytes& bytes, std::string& error);
 
  private:
   using BlockSink = std::function<void(ByteView block)>;
 
-  bool CopyPart(const GogFilePart& part, const BlockSink& sink, std::string& error);
-  bool InflatePart(const GogFilePart& part, const std::string& name, const BlockSink& sink,
-                   std::string& error);
+  bool CopyPart(const GogFilePart& part, GrowingFile& file, std::string& error);
+  bool InflatePart(const GogFilePart& part, GrowingFile& file, std::string& error);
+  bool ReadEntry(const InnoDataEntry& entry, const BlockSink& sink, std::string& error);
 
   ChunkReader chunks_;
   std::span<const InnoDataEntry> data_entries_;

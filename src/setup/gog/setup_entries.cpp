@@ -1,5 +1,6 @@
 #include "setup/gog/setup_entries.h"
 
+#include <algorithm>
 #include <array>
 
 #include "setup/gog/failure.h"
@@ -110,10 +111,13 @@ bool FindFileList(ByteView lists, EntryCounts counts, std::vector<InnoFileEntry>
 }
 
 InnoDataEntry ParseDataEntry(ByteView bytes) {
+  Sha1Digest digest;
+  std::ranges::copy(bytes.subspan(36, digest.size()), digest.begin());
   return {.start_offset = NumberAt<uint32_t>(bytes, 8),
           .offset_in_chunk = NumberAt<uint64_t>(bytes, 12),
           .size = NumberAt<uint64_t>(bytes, 20),
           .chunk_size = NumberAt<uint64_t>(bytes, 28),
+          .digest = digest,
           .flags = NumberAt<uint16_t>(bytes, 72)};
 }
 

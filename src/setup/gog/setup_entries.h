@@ -4,6 +4,7 @@
 // searched for: they are the only place where that many of them can be read in a row.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,11 +30,14 @@ inline constexpr uint16_t kCallFiltered = 0x10;
 inline constexpr uint16_t kChunkEncrypted = 0x40;
 inline constexpr uint16_t kChunkCompressed = 0x80;
 
+using Sha1Digest = std::array<uint8_t, 20>;
+
 struct InnoDataEntry {
   uint32_t start_offset = 0;     // Of the chunk, from the loader table's data offset.
   uint64_t offset_in_chunk = 0;  // In the chunk's decoded bytes.
   uint64_t size = 0;
   uint64_t chunk_size = 0;  // As stored.
+  Sha1Digest digest{};      // Of the file as it was before the call filter.
   uint16_t flags = 0;
 };
 

@@ -117,10 +117,11 @@ TEST_F(GogInstaller, HostileNamesWriteNothing) {
 TEST_F(GogInstaller, ReadsBeyondFourGiB) {
   constexpr uint64_t kFar = uint64_t{5} << 30;
   InstallerLayers layers = TakeApart(InnoScript("Compression=none")
-                                         .Add("data/far", "???")
+                                         .Add("data/far", "far")
                                          .Add("RainbowSix.exe", "game")
                                          .Compile());
   SetDataField(layers, 0, kOffsetInChunk, kFar);
+  layers.chunks.replace(layers.chunks.find("far"), 3, "???");
   const std::string front = PutTogether(layers);
   // The gap takes no room on the disk.
   (std::ofstream(installer_, std::ios::binary) << front).seekp(front.rfind("???") + kFar) << "far";

@@ -45,6 +45,7 @@ inline constexpr Field kStartOffset = {8, 4};
 inline constexpr Field kOffsetInChunk = {12, 8};
 inline constexpr Field kSize = {20, 8};
 inline constexpr Field kChunkSize = {28, 8};
+inline constexpr Field kDigest = {36, 20};
 inline constexpr Field kFlags = {72, 2};
 void SetDataField(InstallerLayers& layers, size_t entry, Field field, uint64_t value);
 
