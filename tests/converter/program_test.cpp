@@ -118,6 +118,16 @@ TEST_F(CommandLine, WithoutAConsoleFilesGoByExtensionAndABoxReports) {
   EXPECT_EQ(ReadText(results_ + "\\Wall.rsb"), ReadText(game_ + "\\Wall.rsb"));
 }
 
+TEST(ProgramFile, TellsWindowsNotToRedirectItsOutput) {
+  HMODULE program = LoadLibraryExA(TEXWAIN, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HRSRC manifest = FindResourceA(program, CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
+  ASSERT_TRUE(program && manifest);
+  EXPECT_THAT(std::string(static_cast<char*>(LoadResource(program, manifest)),
+                          SizeofResource(program, manifest)),
+              HasSubstr(R"(<requestedExecutionLevel level="asInvoker")"));
+  FreeLibrary(program);
+}
+
 class Window : public Program {
  protected:
   // What the log box has gained since the last call, once that holds this text.
