@@ -85,7 +85,7 @@ void WalkForRsb(Session& session, const std::string& root, const std::string& ou
 // What an earlier run recorded stays, for the pictures that this one does not touch.
 void UpdateManifest(Session& session, const std::string& output_folder, auto convert) {
   CreateFolders(output_folder);
-  Manifest manifest = ManifestLoad(output_folder);
+  Manifest manifest = ManifestLoad(session, output_folder);
   convert(manifest);
   ManifestSave(session, manifest);
 }
@@ -105,7 +105,7 @@ void ConvertFolderToPng(Session& session, const std::string& folder) {
 
 void ConvertFolderToRsb(Session& session, const std::string& folder) {
   Announce(session, folder, RsbOutputFolder(folder));
-  WalkForRsb(session, folder, RsbOutputFolder(folder), ManifestLoad(folder));
+  WalkForRsb(session, folder, RsbOutputFolder(folder), ManifestLoad(session, folder));
 }
 
 void ConvertFilesToPng(Session& session, const std::vector<std::string>& files) {
@@ -120,7 +120,7 @@ void ConvertFilesToPng(Session& session, const std::vector<std::string>& files) 
 void ConvertFilesToRsb(Session& session, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     const std::string folder = ParentFolder(file);
-    ConvertToRsb(session, file, "", RsbOutputFolder(folder), ManifestLoad(folder));
+    ConvertToRsb(session, file, "", RsbOutputFolder(folder), ManifestLoad(session, folder));
   }
 }
 

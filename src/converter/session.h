@@ -1,8 +1,9 @@
 // What lasts from one picture to the next: where the log goes, the counts that the summaries give,
-// and the key colours that have been found so far.
+// the files written, and the key colours that have been found so far.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -20,6 +21,8 @@ struct Session {
   int count_converted = 0;
   int count_copied = 0;
   int count_failed = 0;
+  // The picture that each file of this action was written from, by the file's ComparablePath.
+  std::map<std::wstring, std::string> sources_by_output;
 
   // Both only grow, so a material file found for one folder serves all later ones too.
   ColourKeys colour_keys;
@@ -35,7 +38,11 @@ struct Session {
     ++count_failed;
   }
 
-  void ResetCounts() { count_converted = count_copied = count_failed = 0; }
+  // An action is all that one summary counts: a button, a drop, or a whole command line.
+  void BeginAction() {
+    count_converted = count_copied = count_failed = 0;
+    sources_by_output.clear();
+  }
 
   std::string Counts() const {
     return std::to_string(count_converted) + " converted, " + std::to_string(count_copied) +

@@ -1,5 +1,7 @@
 #include "converter/storage.h"
 
+#include <new>
+
 #include "converter/base/files.h"
 #include "converter/base/paths.h"
 #include "converter/formats/bmp.h"
@@ -8,7 +10,9 @@
 namespace texwain {
 namespace {
 
+constexpr char kCannotRead[] = "cannot read the file";
 constexpr char kCannotWrite[] = "cannot write the file";
+constexpr char kTextTooLarge[] = "not enough memory for this file";
 
 constexpr int kMaxFoldersSearched = 8;
 constexpr const char* kPlacesNearPictures[] = {"", "\\texture", "\\data\\texture",
@@ -16,7 +20,7 @@ constexpr const char* kPlacesNearPictures[] = {"", "\\texture", "\\data\\texture
 constexpr const char* kPlacesNearProgram[] = {"", "\\data\\texture", "\\mpack\\texture"};
 
 bool Load(const std::string& path, Bytes& file, std::string& error) {
-  return LoadFileBytes(path, file) || Refuse(error, "cannot read the file");
+  return LoadFileBytes(path, file) || Refuse(error, kCannotRead);
 }
 
 bool Save(const std::string& path, ByteView file, std::string& error) {
@@ -26,12 +30,24 @@ bool Save(const std::string& path, ByteView file, std::string& error) {
 
 std::string ManifestPath(const std::string& folder) { return folder + "\\" + kManifestFileName; }
 
-void ReadMaterialFile(Session& session, const std::string& path) {
+bool ReadManifest(const std::string& path, Manifest& manifest, std::string& error) try {
+  Bytes file;
+  if (!Load(path, file, error)) return false;
+  manifest.entries = ParseManifest(AsText(file));
+  return true;
+} catch (const std::bad_alloc&) {
+  return Refuse(error, kTextTooLarge);
+}
+
+void ReadMaterialFile(Session& session, const std::string& path) try {
   Bytes file;
   if (session.material_files_read.contains(LowerCase(path)) || !LoadFileBytes(path, file)) return;
   session.material_files_read.insert(LowerCase(path));
   const int count = ParseMaterialFile(AsText(file), session.colour_keys);
   session.Log("Read " + path + ": " + std::to_string(count) + " see-through pictures");
+} catch (const std::bad_alloc&) {
+  session.material_files_read.insert(LowerCase(path));  // It fails once, not for every picture.
+  session.Fail(path, kTextTooLarge);
 }
 
 void ReadMaterialFiles(Session& session, const std::string& folder,
@@ -61,25 +77,48 @@ bool WritePng(const std::string& path, const Picture& picture, std::string& erro
   return Save(path, EncodePng(picture), error);
 }
 
+bool MayWrite(Session& session, const std::string& source, const std::string& destination) {
+  const auto written = session.sources_by_output.find(ComparablePath(destination));
+  if (written == session.sources_by_output.end()) return true;
+  const std::string& first = written->second;
+  if (ComparablePath(first) == ComparablePath(source)) return true;
+  session.Fail(source, destination + " was already written from " + first);
+  return false;
+}
+
+void NoteWritten(Session& session, const std::string& source, const std::string& destination) {
+  session.sources_by_output[ComparablePath(destination)] = source;
+}
+
 bool CopyAsItIs(Session& session, const std::string& source, const std::string& destination) {
+  if (!MayWrite(session, source, destination)) return false;
   CreateFolders(ParentFolder(destination));
   if (!CopyFileOver(source, destination)) {
     session.Fail(source, "cannot copy it");
     return false;
   }
+  NoteWritten(session, source, destination);
   ++session.count_copied;
   return true;
 }
 
-Manifest ManifestLoad(const std::string& folder) {
-  Bytes file;
-  if (!LoadFileBytes(ManifestPath(folder), file)) return {folder};
-  return {folder, ParseManifest(AsText(file))};
+Manifest ManifestLoad(Session& session, const std::string& folder) {
+  const std::string path = ManifestPath(folder);
+  Manifest manifest{folder};
+  std::string error;
+  if (!ReadManifest(path, manifest, error) && !StoredFileName(path).empty()) {
+    manifest.unreadable = true;
+    session.Fail(path, error);
+  }
+  return manifest;
 }
 
-void ManifestSave(Session& session, const Manifest& manifest) {
+void ManifestSave(Session& session, const Manifest& manifest) try {
+  if (manifest.unreadable) return;
   const std::string path = ManifestPath(manifest.folder);
   if (!WriteFileBytes(path, AsBytes(FormatManifest(manifest)))) session.Fail(path, kCannotWrite);
+} catch (const std::bad_alloc&) {
+  session.Fail(ManifestPath(manifest.folder), kTextTooLarge);
 }
 
 void LoadColourKeys(Session& session, const std::string& folder) {

@@ -19,11 +19,17 @@ bool WriteRsb(const std::string& path, const Picture& picture, const RsbFormat& 
               std::string& error);
 bool WritePng(const std::string& path, const Picture& picture, std::string& error);
 
+// False, with the picture counted as failed, when this action has already written the destination
+// from another one.
+bool MayWrite(Session& session, const std::string& source, const std::string& destination);
+void NoteWritten(Session& session, const std::string& source, const std::string& destination);
+
 // Copies one of the game's BMP files, and counts it as copied or as failed.
 bool CopyAsItIs(Session& session, const std::string& source, const std::string& destination);
 
-// A manifest that is missing or unreadable is an empty one.
-Manifest ManifestLoad(const std::string& folder);
+// A manifest that is missing is an empty one. So is one that cannot be read, but that counts as a
+// failed file, and saving leaves it as it is.
+Manifest ManifestLoad(Session& session, const std::string& folder);
 // A manifest that cannot be written counts as a failed file.
 void ManifestSave(Session& session, const Manifest& manifest);
 

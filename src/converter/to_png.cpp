@@ -11,6 +11,9 @@ namespace {
 
 void ConvertTexture(Session& session, const std::string& source, const std::string& relative,
                     Manifest& manifest) {
+  const std::string destination = manifest.folder + "\\" + relative;
+  if (!MayWrite(session, source, destination)) return;
+
   Picture picture;
   RsbFormat format;
   std::string error;
@@ -20,9 +23,8 @@ void ConvertTexture(Session& session, const std::string& source, const std::stri
   const ColourKey key = picture.has_alpha ? ColourKey{} : FindColourKey(session.colour_keys, name);
   if (key.Exists()) MaskKeyColour(picture, key);
 
-  if (!WritePng(manifest.folder + "\\" + relative, picture, error)) {
-    return session.Fail(source, error);
-  }
+  if (!WritePng(destination, picture, error)) return session.Fail(source, error);
+  NoteWritten(session, source, destination);
   ManifestSet(manifest, relative,
               FormatManifestValue({format, key, picture.width, picture.height, name}));
   ++session.count_converted;

@@ -119,10 +119,12 @@ void ConvertToRsb(Session& session, const std::string& source, const std::string
   if (!ReadPicture(source, job.picture, error)) return session.Fail(source, error);
   if (!RecallFromManifest(job, value)) RecallFromGameFiles(job, manifest.folder);
   const std::string name = ChooseOutputName(job);
-  const RsbFormat format = FitTransparency(job, name);
-
   const std::string destination = output_root + "\\" + JoinRelative(relative_folder, name);
+  if (!MayWrite(session, source, destination)) return;
+
+  const RsbFormat format = FitTransparency(job, name);
   if (!WriteRsb(destination, job.picture, format, error)) return session.Fail(destination, error);
+  NoteWritten(session, source, destination);
   ++session.count_converted;
 } catch (const std::bad_alloc&) {
   session.Fail(source, kOutOfMemory);

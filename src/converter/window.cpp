@@ -108,11 +108,11 @@ void SetBusy(MainWindow& window, bool busy) {
   }
 }
 
-// Runs `work` with fresh counts, unless other work is under way.
+// Runs `work` as a new action, unless other work is under way.
 void RunAlone(MainWindow& window, auto work) {
   if (window.busy) return;
   SetBusy(window, true);
-  window.session.ResetCounts();
+  window.session.BeginAction();
   work();
   SetBusy(window, false);
 }

@@ -12,6 +12,7 @@
 #include "converter/fixtures.h"
 #include "converter/formats/manifest.h"
 #include "converter/formats/png.h"
+#include "host/handle.h"
 #include "support/scratch.h"
 
 namespace texwain {
@@ -94,7 +95,7 @@ class Actions : public testing::Test {
   std::vector<std::string> Walk(decltype(ConvertFolderToPng) action, const std::string& from,
                                 const std::string& to) {
     log_.clear();
-    session_.ResetCounts();
+    session_.BeginAction();
     action(session_, from);
     const auto announcement = std::ranges::find(log_, "Converting " + from + " to " + to + " ...");
     if (announcement == log_.end()) return {"no announcement"};
@@ -218,6 +219,38 @@ TEST_F(Actions, TransparencyWithoutAKeyMakesA4444Texture) {
   Result("recorded.RSB", kPaletted4444);
 }
 
+TEST_F(Actions, OneActionWritesNoFileFromTwoPicturesButALaterOneMay) {
+  const std::string first = pngs_ + "\\a.png";
+  const std::string second = pngs_ + "\\b.bmp";
+  PutPng("a.png", Photo(2, 2));
+  WriteBytes(second, MakeBmp({.rows = {0, 0, 255, 0}}));
+  const std::string texture = "RSB 0 5 6 5 0 ";
+  const struct {
+    std::string first_output, second_entry, second_output;
+  } cases[] = {
+      {"B.rsb", "", "b.RSB"},
+      {"b.bmp", "BMP", "b.bmp"},
+      {"wall.rsb", texture + "wall.rsb. ", "wall.rsb. "},
+      {"\xDC.rsb", texture + "\xFC.rsb", "\xFC.rsb"},
+  };
+  for (const auto& c : cases) {
+    WriteText(manifest_, "a.png\t" + texture + c.first_output + "\nb.bmp\t" + c.second_entry);
+    const std::string output = results_ + "\\" + c.first_output;
+    session_.BeginAction();
+    log_.clear();
+    ConvertFilesToRsb(session_, {first, second});
+    EXPECT_THAT(log_, ElementsAre("FAILED " + second + ": " + results_ + "\\" + c.second_output +
+                                  " was already written from " + first));
+    EXPECT_EQ(session_.Counts(), "1 converted, 0 copied as they are, 1 failed");
+    const Bytes from_first = EncodeRsb(Photo(2, 2), kPlain565);
+    EXPECT_EQ(ReadBytes(output), from_first);
+
+    session_.BeginAction();
+    ConvertFilesToRsb(session_, {second});
+    EXPECT_NE(ReadBytes(output), from_first);
+  }
+}
+
 TEST_F(Actions, AManifestCannotSendATextureElsewhere) {
   PutPng("a.png", Photo(2, 2));
   WriteText(scratch_ / "precious", "mine");
@@ -305,6 +338,41 @@ TEST_F(Actions, APictureTooLargeForMemoryFailsAlone) {
   EXPECT_THAT(ToRsb(),
               ElementsAre("FAILED " + pngs_ + "\\huge.png: not enough memory for this picture"));
   EXPECT_EQ(session_.Counts(), "1 converted, 0 copied as they are, 1 failed");
+}
+
+TEST_F(Actions, APictureTooLargeForATextureIsNotWritten) {
+  PutPng("wide.png", Photo(8193, 1));
+  PutPng("sub\\widest.png", Photo(8192, 1));
+  EXPECT_THAT(ToRsb(), ElementsAre("FAILED " + pngs_ + "\\wide.png: bad picture size"));
+  EXPECT_THAT(ReadTree(results_), ElementsAre(Pair("sub/widest.RSB", _)));
+}
+
+TEST_F(Actions, ATextFileTooLargeForMemoryFailsAloneAndStaysAsItIs) {
+  std::string text;
+  while (text.size() < (16 << 20)) text += "x\t\n";
+  const std::string material = game_ + "\\Halvorn.CXP";
+  WriteText(material, text);
+  WriteText(manifest_, text);
+  PutTexture("a.rsb", Photo(2, 2), kPlain565);
+  const std::string reason = ": not enough memory for this file";
+
+  const MemoryShortage shortage;
+  EXPECT_THAT(ToPng(), ElementsAre("FAILED " + manifest_ + reason));
+  EXPECT_EQ(log_.front(), "FAILED " + material + reason);
+  EXPECT_EQ(session_.Counts(), "1 converted, 0 copied as they are, 2 failed");
+  EXPECT_EQ(std::filesystem::file_size(manifest_), text.size());
+  EXPECT_THAT(ToRsb(), ElementsAre("FAILED " + manifest_ + reason));
+}
+
+TEST_F(Actions, AManifestThatCannotBeReadIsNotReplaced) {
+  PutTexture("a.rsb", Photo(2, 2), kPlain565);
+  WriteText(manifest_, "earlier.png\tkept");
+  // Others may write to it, but not read it.
+  Handle lock = OwnHandle(CreateFileA(manifest_.c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+  EXPECT_THAT(ToPng(), ElementsAre("FAILED " + manifest_ + ": cannot read the file"));
+  lock.reset();
+  EXPECT_EQ(ReadText(manifest_), "earlier.png\tkept");
 }
 
 TEST_F(Actions, TheQuitMessageEndsAWalkWithTheManifestSaved) {

@@ -207,8 +207,8 @@ TEST(Png, RefusesWithAReason) {
           {CutTo(sound, sound.size() - 13), "file is cut short"},
           {WithU32Le(sound, 33, 0xF8FFFFFF), "file is cut short"},
           {WithU32Le(sound, 12, 0), "bad picture size"},
-          {MakePng({.width = 16385}), "bad picture size"},
-          {MakePng({.width = 16384, .stream = Deflate(Bytes(16385))}), "accepted"},
+          {MakePng({.width = 8193}), "bad picture size"},
+          {MakePng({.width = 8192, .stream = Deflate(Bytes(8193))}), "accepted"},
           {MakePng({.interlace = 1}),
            "interlaced PNGs are not supported (save it without interlacing)"},
           {MakePng({.depth = 4, .colour_type = 2}), "unsupported PNG format"},
@@ -220,7 +220,7 @@ TEST(Png, RefusesWithAReason) {
           {MakePng({.stream = Deflate(Bytes{0, 0, 0})}), damaged},
           {MakePng({.stream = CutTo(stream, stream.size() - 1)}), damaged},
           {MakePng({.stream = WithU32Le(stream, stream.size() - 4, 0)}), damaged},
-          {MakePng({.width = 16384, .height = 16384, .depth = 16, .colour_type = 6}), damaged},
+          {MakePng({.width = 8192, .height = 8192, .depth = 16, .colour_type = 6}), damaged},
       });
 }
 

@@ -79,6 +79,20 @@ std::string StoredFileName(const std::string& path) {
   return matches.files.empty() ? "" : matches.files.front();
 }
 
+std::wstring ComparablePath(const std::string& path) {
+  // No code page needs more UTF-16 units than bytes.
+  std::wstring wide(path.size(), L'\0');
+  wide.resize(MultiByteToWideChar(CP_ACP, 0, path.data(), path.size(), wide.data(), wide.size()));
+  wchar_t buffer[MAX_PATH];
+  const auto take = [&](DWORD length) {
+    if (length > 0 && length < MAX_PATH) wide.assign(buffer, length);
+  };
+  take(GetFullPathNameW(wide.c_str(), MAX_PATH, buffer, nullptr));
+  take(GetLongPathNameW(wide.c_str(), buffer, MAX_PATH));
+  CharUpperBuffW(wide.data(), wide.size());
+  return wide;
+}
+
 std::string ProgramFolder() {
   char path[MAX_PATH];
   return ParentFolder({path, GetModuleFileNameA(nullptr, path, MAX_PATH)});

@@ -33,6 +33,10 @@ FolderListing ListFolder(const std::string& folder);
 // The file's name in the letter case that it has on disk; empty when there is no such file.
 std::string StoredFileName(const std::string& path);
 
+// The same text for every spelling of an existing file's path: relative or not, with short names or
+// long ones, in any letter case.
+std::wstring ComparablePath(const std::string& path);
+
 std::string ProgramFolder();
 
 }  // namespace texwain

@@ -9,8 +9,6 @@
 namespace texwain {
 namespace {
 
-constexpr int kMaxSide = 8192;
-
 constexpr size_t kFileHeaderBytes = 14;
 constexpr size_t kInfoHeaderBytes = 40;
 constexpr size_t kInfoHeaderWithAlphaBytes = 56;
@@ -113,7 +111,7 @@ bool DecodeBmp(ByteView file, Picture& picture, std::string& error) {
   }
   const Header header = ReadHeader(file);
   if (header.info_bytes < kInfoHeaderBytes) return Refuse(error, "unsupported BMP (old header)");
-  if (!IsSizeWithin(header.width, header.height, kMaxSide)) {
+  if (!IsTextureSize(header.width, header.height)) {
     return Refuse(error, "bad picture size");
   }
   ChannelMasks masks;

@@ -26,6 +26,8 @@ struct ManifestEntry {
 struct Manifest {
   std::string folder;
   std::vector<ManifestEntry> entries;
+  // The folder has a file, but its entries are not among these.
+  bool unreadable = false;
 };
 
 std::vector<ManifestEntry> ParseManifest(std::string_view text);

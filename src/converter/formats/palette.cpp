@@ -59,7 +59,8 @@ Box SplitBox(Box& box) {
   const std::span<Pixel> colours = box.colours;
   const size_t half = colours.size() / 2;
   const auto rank = [shift = box.channel_shift](Pixel colour) {
-    return colour >> shift << 24 | colour;
+    const Pixel channel = colour >> shift & 0xFF;
+    return channel << 24 | colour;
   };
   std::ranges::nth_element(colours, colours.begin() + half, {}, rank);
   box = MeasureBox(colours.first(half));

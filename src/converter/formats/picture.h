@@ -40,8 +40,10 @@ struct Picture {
   bool operator==(const Picture&) const = default;
 };
 
-constexpr bool IsSizeWithin(int64_t width, int64_t height, int max_side) {
-  return width >= 1 && width <= max_side && height >= 1 && height <= max_side;
+// No texture is larger, and whatever is read is a texture or is to become one.
+constexpr bool IsTextureSize(int64_t width, int64_t height) {
+  constexpr int kMaxSide = 8192;
+  return width >= 1 && width <= kMaxSide && height >= 1 && height <= kMaxSide;
 }
 
 inline bool IsAllOpaque(const std::vector<Pixel>& pixels) {

@@ -15,7 +15,6 @@
 namespace texwain {
 namespace {
 
-constexpr int kMaxSide = 16384;
 constexpr size_t kHeaderBytes = 13;
 constexpr size_t kMaxPixelBytes = 8;
 // No deflate stream yields more bytes than this for each of its own.
@@ -240,7 +239,7 @@ bool DecodePng(ByteView file, Picture& picture, std::string& error) {
     return Refuse(error, "file is cut short");
   }
   const Header& header = chunks.header;
-  if (!IsSizeWithin(header.width, header.height, kMaxSide)) {
+  if (!IsTextureSize(header.width, header.height)) {
     return Refuse(error, "bad picture size");
   }
   if (header.interlaced) {

@@ -6,7 +6,6 @@ namespace texwain {
 namespace {
 
 constexpr uint32_t kVersion = 0;
-constexpr int kMaxSide = 8192;
 constexpr int kPixelBits = 16;
 
 constexpr size_t kHeaderBytes = 16;
@@ -60,7 +59,7 @@ bool DecodeRsb(ByteView file, Picture& picture, RsbFormat& format, std::string& 
   const uint32_t width = ReadU32Le(file, 4);
   const uint32_t height = ReadU32Le(file, 8);
   const uint32_t paletted = ReadU32Le(file, 12);
-  if (version != kVersion || !IsSizeWithin(width, height, kMaxSide) || paletted > 1) {
+  if (version != kVersion || !IsTextureSize(width, height) || paletted > 1) {
     return Refuse(error, "not an RSB picture");
   }
 
