@@ -62,7 +62,8 @@ bool RunInstall(const SetupOptions& options, const SetupHost& host) {
   try {
     return CheckLanguage(state) && InstallFromSource(state);
   } catch (const std::exception& error) {
-    // Only the containers throw. On the way here their memory was freed and the work folders went.
+    // Short of a faulty template in the emitter, only the containers throw. On the way here their
+    // memory was freed and the work folders went.
     return state.Fail(
         std::string("The install stopped: there is not enough memory, or a file is too large (") +
         error.what() + ").");
