@@ -43,6 +43,12 @@ bool IsStringOpcode(int opcode) {
   return (opcode >= 0xA4 && opcode <= 0xA7) || (opcode >= 0xAA && opcode <= 0xAF);
 }
 
+// movs, cmps, lods and xlatb read through esi or ebx in ds, unless a prefix names another segment.
+// stos and scas ignore the prefix: edi is always in es.
+bool ReadsThroughDs(int opcode) {
+  return (opcode >= 0xA4 && opcode <= 0xA7) || opcode == 0xAC || opcode == 0xAD || opcode == 0xD7;
+}
+
 // Reads the operands of one instruction, in order. An operand of no kind is a refusal.
 class OperandReader {
  public:
@@ -171,6 +177,8 @@ bool DecodeInsn(ByteView bytes, uint32_t address, Insn& insn) {
     if (!IsStringOpcode(opcode)) return false;
     insn.rep = prefixes.rep;
   }
+  if (ReadsThroughDs(opcode)) insn.segment = prefixes.segment;
+  insn.word_sized = prefixes.word_sized;
   if (!DecodeOpcode(opcode, cursor, prefixes, insn) || cursor.Overran()) return false;
   insn.length = cursor.Position();
   return true;

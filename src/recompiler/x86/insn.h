@@ -79,6 +79,11 @@ struct Insn {
   uint8_t length = 0;
   Mnemonic mnemonic;
   uint8_t rep = 0;  // A string instruction's repeat prefix.
+  // The prefixes that no operand shows: the segment override of the memory that movs, cmps, lods
+  // and xlatb read, and the operand-size prefix, which on a transfer cuts the instruction pointer
+  // to 16 bits.
+  Register segment = kNoRegister;
+  bool word_sized = false;
   uint8_t operand_count = 0;
   std::array<Operand, 3> operands;  // The destination first.
 

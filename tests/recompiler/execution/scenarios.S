@@ -57,6 +57,25 @@ NAMED refused_compare
         inc     eax
 1:      ret
 
+// The translations follow no prefix that an operand does not show, so these stop where they
+// stand: memory through fs or gs, and the 16-bit forms of leave and of the transfers.
+.macro REFUSED name, bytes:vararg
+        .balign 16, 0xcc
+NAMED \name
+        .byte   \bytes
+        ret
+.endm
+        REFUSED lods_through_fs, 0x64, 0xad
+        REFUSED movs_through_fs, 0x64, 0xa4
+        REFUSED cmps_through_gs, 0x65, 0xa6
+        REFUSED xlat_through_fs, 0x64, 0xd7
+        REFUSED leave_a_word, 0x66, 0xc9
+        REFUSED short_jump_to_a_word, 0x66, 0xeb, 0x00
+        REFUSED branch_to_a_word, 0x66, 0x74, 0x00
+        REFUSED return_to_a_word, 0x66, 0xc3
+        REFUSED return_to_a_word_popping, 0x66, 0xc2, 0x04, 0x00
+        REFUSED call_a_word, 0x66, 0xff, 0xd0
+
         .balign 16, 0xcc
 NAMED read_time_stamp
         rdtsc

@@ -110,6 +110,22 @@ TEST_F(ScenarioTest, TrapsAndRefusedInstructionsStopOnlyWhereTheyAreReached) {
   EXPECT_EQ(Result("refused_unless_zero"), 7);
 }
 
+TEST_F(ScenarioTest, PrefixesThatNoOperandShowsStop) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"lods_through_fs", "lodsd: segment fs"},
+      {"movs_through_fs", "movsb: segment fs"},
+      {"cmps_through_gs", "cmpsb: segment gs"},
+      {"xlat_through_fs", "xlatb: segment fs"},
+      {"leave_a_word", "leave: operand-size prefix"},
+      {"short_jump_to_a_word", "jmp: operand-size prefix"},
+      {"branch_to_a_word", "je: operand-size prefix"},
+      {"return_to_a_word", "ret: operand-size prefix"},
+      {"return_to_a_word_popping", "ret: operand-size prefix"},
+      {"call_a_word", "call: operand-size prefix"},
+  };
+  for (const auto& [scene, what] : kCases) ExpectStop(scene, Outcome::kUnsupported, 0, what);
+}
+
 TEST_F(ScenarioTest, TheTimeStampComesFromTheRuntime) {
   const uint64_t before = __rdtsc();
   const uint32_t low = Result("read_time_stamp");

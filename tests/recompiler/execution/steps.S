@@ -114,6 +114,7 @@ FAMILY Stack
         STEPS "pushad; mov [esp+12], ecx; mov ebx, [esp]; xchg [esp+28], ebx; popad"
         STEPS "push eax; mov ebp, esp; push ecx; leave"
         STEPS "mov fs:[0x14], ebx; push fs:[0x14]; pop fs:[0x14]; mov edi, fs:[0x14]"
+        STEPS "push sp; pop sp", "push dx; push cx; pop word ptr [esp]; pop ax"
 
 FAMILY Arithmetic
         FLAGS ALL
@@ -307,6 +308,9 @@ FAMILY Strings
   .irp op, "repe scas", "repne scas", "repe cmps", "repne cmps"
         STRING "\op"
   .endr
+        // A prefix changes the segment of esi, but edi is always in es.
+        STEPS "mov esi, A+4; .byte 0x3e; lodsd", "mov edi, A+8; .byte 0x64; stosd"
+        STEPS "mov edi, A+8; .byte 0x65; scasb", "mov esi, A+4; mov edi, A+8; .byte 0x3e; cmpsw"
 
 .macro X87 needs, pushes, texts:vararg
   .irp text, \texts
