@@ -83,10 +83,12 @@ void Unary(FunctionEmitter& emitter, const Insn&, const X87Op& op) {
   emitter.x87.SetSlot(0, Format(op.text, emitter.x87.SlotName(0)));
 }
 
-// C2 says that the operand was out of range. It is cleared first, so that a runtime may set it.
-void SineOrCosine(FunctionEmitter& emitter, const Insn& insn, const X87Op& op) {
-  emitter.statements.Add("c->fcc &= ~0x400u;");
-  Unary(emitter, insn, op);
+// They reduce the same arguments as fptan. One out of range stays as it is, and C2 says so.
+void SineOrCosine(FunctionEmitter& emitter, const Insn&, const X87Op& op) {
+  const std::string top = emitter.x87.SlotToChange(0);
+  emitter.statements.Add(
+      "if (rc_fptan_inrange(%s)) { c->fcc &= ~0x400u; %s = %s; } else c->fcc |= 0x400u;", top, top,
+      Format(op.text, top));
 }
 
 // st(kDestination) = text(st(kDestination), the other one of the top two).
@@ -163,8 +165,9 @@ constexpr X87Op FpuStateOps[] = {
     {{"fnclex"}, OnRegisterFile, "rc_fnclex(c);"},
     {{"fptan"},
      OnRegisterFile,
-     "if (rc_fptan_inrange(ST(0))) { ST(0) = rc_fptan(ST(0)); FPUSH(1.0L); c->fcc &= ~0x400u; } "
-     "else c->fcc |= 0x400u;"},
+     // The tangent of an infinity or a NaN is a NaN, which takes the place of 1.0 too.
+     "if (rc_fptan_inrange(ST(0))) { ST(0) = rc_fptan(ST(0)); "
+     "FPUSH(ST(0) == ST(0) ? 1.0L : ST(0)); c->fcc &= ~0x400u; } else c->fcc |= 0x400u;"},
     {{"fnsave"}, OnRegisterFile, "rc_fnsave(c, %s);"},
     {{"frstor"}, OnRegisterFile, "rc_frstor(c, %s);"},
     {{"fnstenv"}, OnRegisterFile, "rc_fnstenv(c, %s);"},

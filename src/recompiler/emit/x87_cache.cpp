@@ -8,9 +8,13 @@ namespace rc {
 std::string X87Cache::SlotName(int i) { return Format("x%d", Slot(i).local); }
 
 void X87Cache::SetSlot(int i, std::string_view value) {
+  statements_.Add("%s = %s;", SlotToChange(i), value);
+}
+
+std::string X87Cache::SlotToChange(int i) {
   CachedSlot& slot = Slot(i);
-  statements_.Add("x%d = %s;", slot.local, value);
   slot.dirty = true;
+  return Format("x%d", slot.local);
 }
 
 void X87Cache::Push(std::string_view value) {

@@ -19,6 +19,8 @@ class X87Cache {
   // The local that holds st(i), loaded now if this is its first use in the run.
   std::string SlotName(int i);
   void SetSlot(int i, std::string_view value);
+  // The same local, for a statement of the caller's that may change it.
+  std::string SlotToChange(int i);
   void Push(std::string_view value);
   void Pop();
   void Exchange(int i);

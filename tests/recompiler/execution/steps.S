@@ -358,6 +358,11 @@ FAMILY X87Arithmetic
         X87 2, 0, fscale, fprem
         X87 2, -1, fpatan, fyl2x
 
+// Goes on at the next label 1 when st(0) is a NaN.
+.macro SKIP_NAN
+        fxam; fnstsw ax; and ah, 0x45; cmp ah, 1; je 1f
+.endm
+
 FAMILY X87State
         X87 0, 0, wait, fnclex, "fnstcw [A]"
         STEP "fld1; fptan", 0, 2, 2
@@ -376,6 +381,12 @@ FAMILY X87State
         X87 0, 1, "fld1; fxam; \op; fnstsw ax; and eax, 0x400"
   .endr
         STEP "fptan; fnstsw ax; and eax, 0x400; jnz 1f; fstp st(0); 1:", 1, 0, 1
+        // Out of range, st(0) stays; an infinity gives a NaN, and fptan pushes that too. (So does
+        // a NaN, but QEMU has fptan push 1.0 after it.)
+  .irp op, fsin, fcos
+        X87 1, 0, "\op; fnstsw ax; and eax, 0x400"
+  .endr
+        STEP "SKIP_NAN; fptan; fnstsw ax; and eax, 0x400; jnz 1f; fstp tbyte ptr [REAL80]; 1:", 1, 0, 1
         // Another way of rounding; 24 bits of precision; 64 bits.
   .irp change, "xor byte ptr [A+1], 4", "and byte ptr [A+1], 12", "or byte ptr [A+1], 3"
         STEP "fnstcw [A]; \change; fldcw [A]"
