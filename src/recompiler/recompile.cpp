@@ -159,6 +159,12 @@ bool RecompileGame(Job job, const Bytes& executable, GameData& data) {
       Format("  %s: %d of the game's %d functions recompiled (%s).", job.kind.name,
              job.code_map.functions_recompiled, job.code_map.functions_total, job.kind.library),
       false);
+  if (const uint32_t stops = job.code_map.not_recompiled) {
+    job.host.log(Format("  %s: %d of them hold%s code that could not be recompiled; the game stops "
+                        "if it gets there.",
+                        job.kind.name, stops, stops == 1 ? "s" : ""),
+                 false);
+  }
   LeaveOutAndReport(job, data);
   return true;
 }

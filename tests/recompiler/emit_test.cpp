@@ -165,6 +165,25 @@ TEST(Emit, WhatHasNoTranslationBecomesAStop) {
   }
 }
 
+// A function is counted once, however many of its texts hold a stop, and so is a call target.
+TEST(Emit, WhatCouldNotBeRecompiledIsCounted) {
+  const Recompiled game(Assemble(R"(
+    main:   call refused
+            call broken
+            call 0x300000
+            call 0x300000
+            call fine
+            mov eax, inside
+            ret
+    refused: shrd eax, edx, 1
+    inside: ret
+    broken: db 0xD6
+    fine:   ret)")
+                            .file);
+  ASSERT_EQ(game.analysis.inner_entries.size(), 1u);
+  EXPECT_EQ(game.code_map.not_recompiled, 3u);
+}
+
 TEST(Emit, OddCodeStillGivesValidC) {
   ExpectLines({
       {"jmp done", "goto L_401002;\nL_401002:;"},

@@ -56,7 +56,8 @@ TEST(RealProgram, ItsCodeIsFound) {
   std::cout << analysis.functions.size() << " functions, " << analysis.jump_tables.size()
             << " jump tables, " << analysis.inner_entries.size() << " inner entries, "
             << analysis.decoded_instructions << " instructions, " << analysis.rounds
-            << " rounds, owned share " << OwnedShare(program)
+            << " rounds, owned share " << OwnedShare(program) << ", "
+            << program.code_map.not_recompiled << " not recompiled"
             << "\nstops: " << testing::PrintToString(CountBetween(program.c, "u, \"", '"')) << '\n';
 
   EXPECT_GT(analysis.functions.size(), 6000u);

@@ -20,12 +20,16 @@ using testing::Key;
 
 constexpr const char* kLibrary = "Halvorn-recomp-RainbowSix.so";
 
+Bytes Game(uint32_t timestamp, const Bytes& code) {
+  return BuildExecutable(
+      {.timestamp = timestamp, .entry_rva = 0x4C00, .sections = {{".text", 0x4C00, code}}});
+}
+
 // One function of 2 KB of `inc eax`, over which lies a function that the runtime hooks.
 Bytes SmallGame(uint32_t timestamp = 0x364C7661) {
   Bytes code(2048, 0x40);
   code.push_back(0xC3);
-  return BuildExecutable(
-      {.timestamp = timestamp, .entry_rva = 0x4C00, .sections = {{".text", 0x4C00, code}}});
+  return Game(timestamp, code);
 }
 
 class Recompile : public testing::Test {
@@ -95,6 +99,29 @@ TEST_F(Recompile, BothGamesEndAsLibrariesAndBlankedData) {
               testing::HasSubstr("0x3676d5b7u"));
   EXPECT_FALSE(IsFolder(work));
   EXPECT_EQ(data.sections[0].bytes[0], 0xF4);
+}
+
+TEST_F(Recompile, CodeThatCouldNotBeRecompiledIsCountedAndTheInstallGoesOn) {
+  // shrd eax, edx, 1; call 0x300000; ret. The mission pack has only the shrd and the ret.
+  executable = Game(0x364C7661, {0x0F, 0xAC, 0xD0, 0x01, 0xE8, 0xF7, 0xB3, 0xEF, 0xFF, 0xC3});
+  const Bytes mission_pack = Game(0x3676D5B7, {0x0F, 0xAC, 0xD0, 0x01, 0xC3});
+  std::string reason;
+  GameData mission_pack_data;
+  ASSERT_TRUE(LoadGameExecutable(executable, data, reason, false));
+  ASSERT_TRUE(
+      RecompileGames(install.Path(), executable, &mission_pack, host, data, &mission_pack_data));
+
+  EXPECT_THAT(
+      lines,
+      ElementsAre(
+          testing::_,
+          "  Rainbow Six: 1 of the game's 1 functions recompiled (Halvorn-recomp-RainbowSix.so).",
+          "  Rainbow Six: 2 of them hold code that could not be recompiled; the game stops if it "
+          "gets there.",
+          testing::StartsWith("  Rainbow Six: the original code left out"),
+          "  Eagle Watch: 1 of the game's 1 functions recompiled (Halvorn-recomp-EagleWatch.so).",
+          "  Eagle Watch: 1 of them holds code that could not be recompiled; the game stops if it "
+          "gets there."));
 }
 
 TEST_F(Recompile, AFailedMissionPackLeavesTheFirstLibrary) {

@@ -24,6 +24,9 @@ struct DataRange {
 struct CodeMap {
   uint32_t functions_recompiled = 0;
   uint32_t functions_total = 0;
+  // The functions that hold a stop, and the targets of direct calls that no generated function
+  // serves: what the game stops at if it gets there.
+  uint32_t not_recompiled = 0;
   uint32_t code_start = 0;
   std::vector<Coverage> coverage;  // A cell for each byte from code_start.
   std::vector<DataRange> data_ranges;

@@ -33,6 +33,7 @@ struct FunctionEmitter {
   Statements statements;
   std::optional<FusedCompare> fused_pending;
   X87Cache x87{statements};
+  bool has_stop = false;
 
   FlagMask LiveFlags() const { return liveness.flags_out[position]; }
 

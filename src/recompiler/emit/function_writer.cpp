@@ -52,6 +52,7 @@ void TranslateOrStop(FunctionEmitter& emitter, const Insn& insn) {
   } catch (const Unsupported& refusal) {
     emitter.statements.Add(StopText(insn.address, insn.mnemonic.Text(), refusal.text));
     emitter.x87.Abandon();
+    emitter.has_stop = true;
   }
 }
 
@@ -130,6 +131,7 @@ std::string WriteFunction(FunctionEmitter& emitter) {
   const uint32_t entry = emitter.entry;
   const std::optional<size_t> entry_position = emitter.instructions.PositionOf(entry);
   if (!entry_position) {
+    emitter.has_stop = true;
     return Format("%s    %s\n}\n", Head(entry), StopText(entry, "entry", "does not decode"));
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "recompiler/emit/function_writer.h"
 
@@ -79,7 +80,14 @@ struct EmitContext {
   CodeMap& code_map;
   std::ostream& out;
   std::map<uint32_t, std::vector<uint32_t>> inner_by_parent;
+  // For the count of what could not be recompiled.
+  std::set<uint32_t> functions_with_stops;
+  std::set<uint32_t> calls_to_nothing;
 };
+
+bool IsServed(const AnalysisResult& analysis, uint32_t address) {
+  return analysis.functions.contains(address) || analysis.inner_entries.contains(address);
+}
 
 void EmitFunction(EmitContext& context, const Entry& entry) {
   FunctionEmitter emitter{context.image, context.analysis, context.settings,
@@ -89,9 +97,13 @@ void EmitFunction(EmitContext& context, const Entry& entry) {
     emitter.continuations = inner->second;
   }
   context.out << WriteFunction(emitter);
+  if (emitter.has_stop) context.functions_with_stops.insert(entry.function);
   for (const FlowInsn& instruction : emitter.instructions.All()) {
     MapBytes(context.image, instruction.insn, entry.too_short, context.code_map);
     MapReferences(context.image, instruction, context.code_map);
+    if (instruction.flow == FlowCall && !IsServed(context.analysis, instruction.target)) {
+      context.calls_to_nothing.insert(instruction.target);
+    }
   }
 }
 
@@ -173,6 +185,7 @@ bool WriteGameC(const GameImage& image, const AnalysisResult& analysis,
     if (progress && done % kEntriesPerProgress == 0) progress(done, entries.size());
   }
   out << ModuleTables(image, analysis, entries);
+  code_map.not_recompiled = context.functions_with_stops.size() + context.calls_to_nothing.size();
   return out.good();
 }
 
