@@ -309,8 +309,9 @@ FAMILY Strings
         STRING "\op"
   .endr
         // A prefix changes the segment of esi, but edi is always in es.
-        STEPS "mov esi, A+4; .byte 0x3e; lodsd", "mov edi, A+8; .byte 0x64; stosd"
         STEPS "mov edi, A+8; .byte 0x65; scasb", "mov esi, A+4; mov edi, A+8; .byte 0x3e; cmpsw"
+        FLAGS
+        STEPS "mov esi, A+4; .byte 0x3e; lodsd", "mov edi, A+8; .byte 0x64; stosd"
 
 .macro X87 needs, pushes, texts:vararg
   .irp text, \texts
