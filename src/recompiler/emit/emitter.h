@@ -33,7 +33,7 @@ struct FunctionEmitter {
   Statements statements;
   std::optional<FusedCompare> fused_pending;
   X87Cache x87{statements};
-  bool has_stop = false;
+  bool has_stop = false;  // Whether a stop was written in any place; the module writer counts them.
 
   FlagMask LiveFlags() const { return liveness.flags_out[position]; }
 
