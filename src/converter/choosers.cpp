@@ -47,13 +47,13 @@ std::vector<std::string> ChooseFiles(HWND owner, const char* filter, const char*
   return SplitChosenNames(names.c_str());
 }
 
-std::vector<std::string> TakeDroppedPaths(HDROP drop) {
+std::vector<AnsiText> TakeDroppedPaths(HDROP drop) {
   constexpr UINT kCountOfFiles = 0xFFFFFFFF;
-  std::vector<std::string> paths(DragQueryFileA(drop, kCountOfFiles, nullptr, 0));
+  std::vector<AnsiText> paths(DragQueryFileW(drop, kCountOfFiles, nullptr, 0));
   for (UINT i = 0; i < paths.size(); ++i) {
-    char path[2 * MAX_PATH] = "";
-    DragQueryFileA(drop, i, path, sizeof path);
-    paths[i] = path;
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), path.size()));
+    paths[i] = ToAnsi(path);
   }
   DragFinish(drop);
   return paths;

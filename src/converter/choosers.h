@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "converter/base/code_page.h"
+
 namespace texwain {
 
 std::optional<std::string> BrowseForFolder(HWND owner, const char* prompt);
@@ -18,6 +20,6 @@ std::optional<std::string> BrowseForFolder(HWND owner, const char* prompt);
 std::vector<std::string> ChooseFiles(HWND owner, const char* filter, const char* title);
 
 // Releases the drop.
-std::vector<std::string> TakeDroppedPaths(HDROP drop);
+std::vector<AnsiText> TakeDroppedPaths(HDROP drop);
 
 }  // namespace texwain

@@ -130,9 +130,11 @@ void ChooseAndConvert(MainWindow& window, const Action& action) {
   LogSummary(window.session, action.summary_name);
 }
 
-void ConvertDropped(Session& session, const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) {
-    if (FolderExists(path)) {
+void ConvertDropped(Session& session, const std::vector<AnsiText>& paths) {
+  for (const auto& [path, fits] : paths) {
+    if (!fits) {
+      session.Fail(path, kNameDoesNotFit);
+    } else if (FolderExists(path)) {
       session.Log("Drop a folder on the buttons' folder choices instead: " + path);
     } else {
       ConvertByExtension(session, path);
@@ -148,7 +150,7 @@ void OnCommand(MainWindow& window, int id) {
 }
 
 void OnDrop(MainWindow& window, HDROP drop) {
-  const std::vector<std::string> paths = TakeDroppedPaths(drop);
+  const std::vector<AnsiText> paths = TakeDroppedPaths(drop);
   RunAlone(window, [&] { ConvertDropped(window.session, paths); });
 }
 

@@ -316,7 +316,7 @@ TEST_F(Actions, EveryFailureIsLoggedAndCounted) {
        {pngs_ + "\\b.png", pngs_ + "\\c.bmp", manifest_, results_ + "\\a.rsb"}) {
     std::filesystem::create_directories(in_the_way);
   }
-  EXPECT_THAT(ToPng(), UnorderedElementsAre("FAILED " + game_ + "\\b.rsb: cannot write the file",
+  EXPECT_THAT(ToPng(), UnorderedElementsAre("FAILED " + pngs_ + "\\b.png: cannot write the file",
                                             "FAILED " + game_ + "\\c.bmp: cannot copy it",
                                             "FAILED " + game_ + "\\d.rsb: too short for an RSB",
                                             "FAILED " + manifest_ + ": cannot write the file"));
