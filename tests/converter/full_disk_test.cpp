@@ -26,11 +26,15 @@ bool CanWrite(const std::string& path, size_t size) {
 // Formatted, it is one byte short of the cap, and it grows with the next entry.
 Manifest AlmostTooLarge(const std::string& folder) {
   Manifest manifest{folder};
+  const auto line_size = [](const ManifestEntry& entry) {
+    return (entry.name + "\t" + entry.value + "\r\n").size();
+  };
   const ManifestEntry entry = {"earlier.png", "RSB2 0 5 6 5 0 -1 0 0 2 2 earlier.rsb"};
-  const size_t line = entry.name.size() + entry.value.size() + 3;
   const size_t room = kCap - 1 - FormatManifest(manifest).size();
-  manifest.entries.assign(room / line - 1, entry);
-  manifest.entries.push_back({"last.png", std::string(room % line + line - 11, 'v')});
+  manifest.entries.assign(room / line_size(entry) - 1, entry);
+  ManifestEntry last = {"last.png", ""};
+  last.value.assign(room % line_size(entry) + line_size(entry) - line_size(last), 'v');
+  manifest.entries.push_back(last);
   return manifest;
 }
 
