@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "converter/base/code_page.h"
 #include "converter/fixtures.h"
 #include "converter/formats/manifest.h"
 #include "converter/formats/png.h"
@@ -35,10 +36,19 @@ class Program : public testing::Test {
     WriteText(game_ + R"(\sub\deeper\Map.bmp)", "never decoded");
   }
 
+  // Windows' ANSI functions take Łodz.rsb for Lodz.rsb.
+  void PutLookAlikes() const {
+    WriteBytes(game_ + "\\Lodz.rsb", EncodeRsb(Photo(2, 2), kPlain565));
+    fs::copy_file(game_ + "\\Lodz.rsb", fs::path(beyond_));
+  }
+
   const ScratchFolder scratch_;
   const std::string game_ = scratch_ / "texture";
   const std::string pngs_ = game_ + "\\Converted_to_PNG";
   const std::string results_ = game_ + "\\Game_Ready_Textures";
+  const std::wstring beyond_ = ToWide(game_) + L"\\\u0141odz.rsb";
+  const std::string beyond_failed_ =
+      "FAILED " + game_ + "\\?odz.rsb: the name does not fit the system's ANSI code page";
 };
 
 class CommandLine : public Program {
@@ -97,6 +107,17 @@ TEST_F(CommandLine, ConvertsANestedFolderBothWays) {
                   Pair("Wall.png", _), Pair("sub/Fence.png", _),
                   Pair("sub/deeper/Map.bmp", "never decoded")));
   EXPECT_EQ(ReadTree(results_), originals);
+}
+
+// The C runtime's arguments would name Lodz.rsb, another file.
+TEST_F(CommandLine, ANameBeyondTheCodePageFailsAndStandsForNoOtherFile) {
+  PutLookAlikes();
+  ASSERT_TRUE(AllocConsole());
+  const RunningProgram program(ToWide(Quoted(TEXWAIN)) + L" \"" + beyond_ + L"\"");
+  EXPECT_EQ(DismissMessageBox(program), "Texwain: 0 file(s) converted, 1 failed.");
+  EXPECT_EQ(program.WaitForExit(), 1);
+  EXPECT_THAT(ConsoleText(), HasSubstr(beyond_failed_));
+  EXPECT_FALSE(fs::exists(pngs_));
 }
 
 TEST_F(CommandLine, ADamagedFileFailsAloneAndTheConsoleSaysSo) {
@@ -195,6 +216,14 @@ TEST_F(Window, ConvertsDroppedFilesButNotFolders) {
   program_.Drop(window_, std::vector(150, game_ + "\\" + std::string(150, 'x') + ".png"));
   EXPECT_THAT(LogUpToSummary(),
               EndsWith("\nDropped files: 0 converted, 0 copied as they are, 150 failed.\n"));
+}
+
+TEST_F(Window, ADroppedNameBeyondTheCodePageFailsAndStandsForNoOtherFile) {
+  PutLookAlikes();
+  program_.Drop(window_, {beyond_});
+  EXPECT_EQ(LogUpToSummary(),
+            beyond_failed_ + "\nDropped files: 0 converted, 0 copied as they are, 1 failed.\n");
+  EXPECT_FALSE(fs::exists(pngs_));
 }
 
 TEST_F(Window, AWalkTurnsOtherWorkAwayAndEndsWhenTheWindowCloses) {

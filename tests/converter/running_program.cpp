@@ -14,6 +14,17 @@ void DoWithoutWindowManager() {
   RegSetKeyValueA(HKEY_CURRENT_USER, R"(Software\Wine\X11 Driver)", "Managed", REG_SZ, "N", 2);
 }
 
+// The paths follow the header, each with its zero, and the receiver's zeros end them.
+template <typename Char>
+std::string DroppedFiles(const std::vector<std::basic_string<Char>>& paths) {
+  const DROPFILES header{.pFiles = sizeof header, .fWide = sizeof(Char) > 1};
+  std::string drop(reinterpret_cast<const char*>(&header), sizeof header);
+  for (const auto& path : paths) {
+    drop.append(reinterpret_cast<const char*>(path.c_str()), (path.size() + 1) * sizeof(Char));
+  }
+  return drop;
+}
+
 }  // namespace
 
 void WaitUntil(const std::string& what, const std::function<bool()>& condition) {
@@ -31,6 +42,18 @@ RunningProgram::RunningProgram(const std::string& command_line, const std::strin
   process_ = StartProcess(command_line, {.output = output});
 }
 
+RunningProgram::RunningProgram(std::wstring command_line) {
+  DoWithoutWindowManager();
+  STARTUPINFOW startup{.cb = sizeof startup};
+  PROCESS_INFORMATION started;
+  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &started)) {
+    throw std::runtime_error("cannot start a program beyond the code page");
+  }
+  CloseHandle(started.hThread);
+  process_ = Handle(started.hProcess);
+}
+
 RunningProgram::~RunningProgram() { TerminateProcess(process_.get(), 1); }
 
 HWND RunningProgram::Window(const char* window_class) const {
@@ -45,10 +68,11 @@ HWND RunningProgram::Window(const char* window_class) const {
 }
 
 void RunningProgram::Drop(HWND window, const std::vector<std::string>& paths) const {
-  const DROPFILES header{.pFiles = sizeof header};
-  std::string drop(reinterpret_cast<const char*>(&header), sizeof header);
-  for (const std::string& path : paths) drop += path + '\0';
-  PostMessageA(window, WM_DROPFILES, CopyIntoProgram(drop), 0);
+  PostMessageA(window, WM_DROPFILES, CopyIntoProgram(DroppedFiles(paths)), 0);
+}
+
+void RunningProgram::Drop(HWND window, const std::vector<std::wstring>& paths) const {
+  PostMessageA(window, WM_DROPFILES, CopyIntoProgram(DroppedFiles(paths)), 0);
 }
 
 void RunningProgram::AnswerFileChooser(const std::string& typed) const {
