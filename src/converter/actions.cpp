@@ -65,13 +65,8 @@ struct Walk {
   Extensions wanted;
   FileVisitor visit;
 
-  void Visit(const std::string& path, bool fits, const std::string& relative_folder) const {
-    if (!HasExtension(path, wanted)) return;
-    if (fits) {
-      visit(path, relative_folder);
-    } else {
-      session.Fail(path, kNameDoesNotFit);
-    }
+  void Visit(const AnsiText& path, const std::string& relative_folder) const {
+    if (HasExtension(path.text, wanted) && Fits(session, path)) visit(path.text, relative_folder);
   }
 
   // Visits a folder's files, then those of its subfolders. False when the program is to end.
@@ -79,17 +74,13 @@ struct Walk {
     const FolderListing listing = ListFolder(folder);
     if (!listing.listed) session.Fail(folder, "cannot list the folder");
     for (const AnsiText& name : listing.files) {
-      Visit(folder + "\\" + name.text, name.fits, relative_folder);
+      Visit({folder + "\\" + name.text, name.fits}, relative_folder);
       if (!PumpMessages()) return false;
     }
     for (const AnsiText& name : listing.subfolders) {
-      const std::string path = folder + "\\" + name.text;
-      if (IsOutputFolder(name.text)) continue;
-      if (!name.fits) {
-        session.Fail(path, kNameDoesNotFit);
-      } else if (!Through(path, JoinRelative(relative_folder, name.text))) {
-        return false;
-      }
+      const AnsiText path = {folder + "\\" + name.text, name.fits};
+      if (IsOutputFolder(name.text) || !Fits(session, path)) continue;
+      if (!Through(path.text, JoinRelative(relative_folder, name.text))) return false;
     }
     return true;
   }
@@ -152,6 +143,11 @@ void ConvertFilesToRsb(Session& session, const std::vector<std::string>& files) 
     const std::string folder = ParentFolder(file);
     ConvertToRsb(session, file, "", RsbOutputFolder(folder), ManifestLoad(session, folder));
   }
+}
+
+bool Fits(Session& session, const AnsiText& name) {
+  if (!name.fits) session.Fail(name.text, kNameDoesNotFit);
+  return name.fits;
 }
 
 bool ConvertByExtension(Session& session, const std::string& file) {

@@ -46,6 +46,14 @@ std::string WithoutTrailingSeparators(std::string path) {
   return path;
 }
 
+void ConvertPath(Session& session, const std::string& path, auto convert_folder) {
+  if (FolderExists(path)) {
+    convert_folder(session, path);
+  } else if (!ConvertByExtension(session, path)) {
+    session.Log("skipped " + path + " (not .rsb, .png or .bmp)");
+  }
+}
+
 void ConvertArguments(Session& session, const std::vector<AnsiText>& arguments) {
   auto convert_folder = ConvertFolderToPng;
   for (const auto& [argument, fits] : arguments) {
@@ -54,14 +62,8 @@ void ConvertArguments(Session& session, const std::vector<AnsiText>& arguments) 
     } else if (argument == "-torsb") {
       convert_folder = ConvertFolderToRsb;
     } else if (argument != "-nobackup") {  // Accepted, though no backups are ever made.
-      const std::string path = WithoutTrailingSeparators(argument);
-      if (!fits) {
-        session.Fail(path, kNameDoesNotFit);
-      } else if (FolderExists(path)) {
-        convert_folder(session, path);
-      } else if (!ConvertByExtension(session, path)) {
-        session.Log("skipped " + path + " (not .rsb, .png or .bmp)");
-      }
+      const AnsiText path = {WithoutTrailingSeparators(argument), fits};
+      if (Fits(session, path)) ConvertPath(session, path.text, convert_folder);
     }
   }
 }

@@ -14,14 +14,18 @@ void DoWithoutWindowManager() {
   RegSetKeyValueA(HKEY_CURRENT_USER, R"(Software\Wine\X11 Driver)", "Managed", REG_SZ, "N", 2);
 }
 
+// With its zero.
+template <typename Char>
+std::string AsBytes(const std::basic_string<Char>& text) {
+  return {reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(Char)};
+}
+
 // The paths follow the header, each with its zero, and the receiver's zeros end them.
 template <typename Char>
 std::string DroppedFiles(const std::vector<std::basic_string<Char>>& paths) {
   const DROPFILES header{.pFiles = sizeof header, .fWide = sizeof(Char) > 1};
   std::string drop(reinterpret_cast<const char*>(&header), sizeof header);
-  for (const auto& path : paths) {
-    drop.append(reinterpret_cast<const char*>(path.c_str()), (path.size() + 1) * sizeof(Char));
-  }
+  for (const auto& path : paths) drop += AsBytes(path);
   return drop;
 }
 
@@ -75,21 +79,21 @@ void RunningProgram::Drop(HWND window, const std::vector<std::wstring>& paths) c
   PostMessageA(window, WM_DROPFILES, CopyIntoProgram(DroppedFiles(paths)), 0);
 }
 
-void RunningProgram::AnswerFileChooser(const std::string& typed) const {
+void RunningProgram::AnswerFileChooser(const std::wstring& typed) const {
   HWND dialog = Dialog();
   for (const int name_box : {edt1, cmb13}) {
-    PostMessageA(dialog, CDM_SETCONTROLTEXT, name_box, CopyIntoProgram(typed));
+    PostMessageW(dialog, CDM_SETCONTROLTEXT, name_box, CopyIntoProgram(AsBytes(typed)));
   }
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
-void RunningProgram::AnswerFolderChooser(const std::string& folder) const {
+void RunningProgram::AnswerFolderChooser(const std::wstring& folder) const {
   HWND dialog = Dialog();
   HWND tree = FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
-  const LPARAM path = CopyIntoProgram(folder);
+  const LPARAM path = CopyIntoProgram(AsBytes(folder));
   // Wine now and then misses a folder that was made a moment ago, and stays at the tree's root.
-  WaitUntil("the chooser to find " + folder, [&] {
-    SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, path);
+  WaitUntil("the chooser to find a folder", [&] {
+    SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, path);
     const auto* selected = TreeView_GetSelection(tree);
     return selected && selected != TreeView_GetRoot(tree);
   });

@@ -30,8 +30,9 @@ class RunningProgram {
 
   void Drop(HWND window, const std::vector<std::string>& paths) const;
   void Drop(HWND window, const std::vector<std::wstring>& paths) const;
-  void AnswerFileChooser(const std::string& typed) const;
-  void AnswerFolderChooser(const std::string& folder) const;
+  // The program's choosers speak wide text.
+  void AnswerFileChooser(const std::wstring& typed) const;
+  void AnswerFolderChooser(const std::wstring& folder) const;
 
   int WaitForExit() const { return WaitForExitCode(process_.get()); }
 
