@@ -32,9 +32,13 @@ std::string RsbOutputFolder(const std::string& folder) {
   return (IsPictureFolder(FileNameOf(folder)) ? ParentFolder(folder) : folder) + "\\" + kRsbFolder;
 }
 
-bool HasExtension(std::string_view path, std::string_view one, std::string_view other) {
+struct Extensions {
+  std::string_view one, other;
+};
+
+bool HasExtension(std::string_view path, const Extensions& wanted) {
   const std::string extension = ExtensionOf(path);
-  return extension == one || extension == other;
+  return extension == wanted.one || extension == wanted.other;
 }
 
 // False when the program is to end.
@@ -54,32 +58,49 @@ bool PumpMessages() {
 using FileVisitor =
     std::function<void(const std::string& path, const std::string& relative_folder)>;
 
-// Visits a folder's files, then those of its subfolders. False when the program is to end.
-bool Walk(const std::string& folder, const std::string& relative_folder, const FileVisitor& visit) {
-  const FolderListing listing = ListFolder(folder);
-  for (const std::string& name : listing.files) {
-    visit(folder + "\\" + name, relative_folder);
-    if (!PumpMessages()) return false;
+// A name that does not fit the code page cannot be handed on, and it would be wrong to pass over
+// what the player may have meant to convert.
+struct Walk {
+  Session& session;
+  Extensions wanted;
+  FileVisitor visit;
+
+  void Visit(const AnsiText& path, const std::string& relative_folder) const {
+    if (HasExtension(path.text, wanted) && Fits(session, path)) visit(path.text, relative_folder);
   }
-  for (const std::string& name : listing.subfolders) {
-    if (IsOutputFolder(name)) continue;
-    if (!Walk(folder + "\\" + name, JoinRelative(relative_folder, name), visit)) return false;
+
+  // Visits a folder's files, then those of its subfolders. False when the program is to end.
+  bool Through(const std::string& folder, const std::string& relative_folder) const {
+    const FolderListing listing = ListFolder(folder);
+    if (!listing.listed) session.Fail(folder, "cannot list the folder");
+    for (const AnsiText& name : listing.files) {
+      Visit({folder + "\\" + name.text, name.fits}, relative_folder);
+      if (!PumpMessages()) return false;
+    }
+    for (const AnsiText& name : listing.subfolders) {
+      const AnsiText path = {folder + "\\" + name.text, name.fits};
+      if (IsOutputFolder(name.text) || !Fits(session, path)) continue;
+      if (!Through(path.text, JoinRelative(relative_folder, name.text))) return false;
+    }
+    return true;
   }
-  return true;
-}
+};
 
 void WalkForPng(Session& session, const std::string& root, Manifest& manifest) {
-  Walk(root, "", [&](const std::string& file, const std::string& relative_folder) {
-    if (HasExtension(file, ".rsb", ".bmp")) ConvertToPng(session, file, relative_folder, manifest);
-  });
+  const Walk walk{
+      session, {".rsb", ".bmp"}, [&](const std::string& file, const std::string& folder) {
+        ConvertToPng(session, file, folder, manifest);
+      }};
+  walk.Through(root, "");
 }
 
 void WalkForRsb(Session& session, const std::string& root, const std::string& output_root,
                 const Manifest& manifest) {
-  Walk(root, "", [&](const std::string& file, const std::string& relative_folder) {
-    if (!HasExtension(file, ".png", ".bmp")) return;
-    ConvertToRsb(session, file, relative_folder, output_root, manifest);
-  });
+  const Walk walk{
+      session, {".png", ".bmp"}, [&](const std::string& file, const std::string& folder) {
+        ConvertToRsb(session, file, folder, output_root, manifest);
+      }};
+  walk.Through(root, "");
 }
 
 // What an earlier run recorded stays, for the pictures that this one does not touch.
@@ -124,10 +145,15 @@ void ConvertFilesToRsb(Session& session, const std::vector<std::string>& files) 
   }
 }
 
+bool Fits(Session& session, const AnsiText& name) {
+  if (!name.fits) session.Fail(name.text, kNameDoesNotFit);
+  return name.fits;
+}
+
 bool ConvertByExtension(Session& session, const std::string& file) {
   if (ExtensionOf(file) == ".rsb") {
     ConvertFilesToPng(session, {file});
-  } else if (HasExtension(file, ".png", ".bmp")) {
+  } else if (HasExtension(file, {".png", ".bmp"})) {
     ConvertFilesToRsb(session, {file});
   } else {
     return false;

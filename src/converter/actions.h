@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/base/code_page.h"
 #include "converter/session.h"
 
 namespace texwain {
@@ -22,6 +23,10 @@ void ConvertFolderToRsb(Session& session, const std::string& folder);
 
 void ConvertFilesToPng(Session& session, const std::vector<std::string>& files);
 void ConvertFilesToRsb(Session& session, const std::vector<std::string>& files);
+
+// False, with the name counted as failed, when the name does not fit the code page and so stands
+// for no file.
+bool Fits(Session& session, const AnsiText& name);
 
 // Converts a file in the direction that its extension calls for; false when it calls for none.
 bool ConvertByExtension(Session& session, const std::string& file);

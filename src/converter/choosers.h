@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "converter/base/code_page.h"
+
 namespace texwain {
 
-std::optional<std::string> BrowseForFolder(HWND owner, const char* prompt);
+// They speak wide text, since their ANSI forms would give a name beyond the code page a look-alike.
+std::optional<AnsiText> BrowseForFolder(HWND owner, const char* prompt);
 
 // `filter` is a description and a pattern, each followed by a zero byte.
-std::vector<std::string> ChooseFiles(HWND owner, const char* filter, const char* title);
+std::vector<AnsiText> ChooseFiles(HWND owner, const char* filter, const char* title);
 
 // Releases the drop.
-std::vector<std::string> TakeDroppedPaths(HDROP drop);
+std::vector<AnsiText> TakeDroppedPaths(HDROP drop);
 
 }  // namespace texwain

@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "converter/actions.h"
 #include "converter/base/files.h"
@@ -43,20 +46,24 @@ std::string WithoutTrailingSeparators(std::string path) {
   return path;
 }
 
-void ConvertArguments(Session& session, const std::vector<std::string>& arguments) {
+void ConvertPath(Session& session, const std::string& path, auto convert_folder) {
+  if (FolderExists(path)) {
+    convert_folder(session, path);
+  } else if (!ConvertByExtension(session, path)) {
+    session.Log("skipped " + path + " (not .rsb, .png or .bmp)");
+  }
+}
+
+void ConvertArguments(Session& session, const std::vector<AnsiText>& arguments) {
   auto convert_folder = ConvertFolderToPng;
-  for (const std::string& argument : arguments) {
+  for (const auto& [argument, fits] : arguments) {
     if (argument == "-topng" || argument == "-tobmp") {
       convert_folder = ConvertFolderToPng;
     } else if (argument == "-torsb") {
       convert_folder = ConvertFolderToRsb;
     } else if (argument != "-nobackup") {  // Accepted, though no backups are ever made.
-      const std::string path = WithoutTrailingSeparators(argument);
-      if (FolderExists(path)) {
-        convert_folder(session, path);
-      } else if (!ConvertByExtension(session, path)) {
-        session.Log("skipped " + path + " (not .rsb, .png or .bmp)");
-      }
+      const AnsiText path = {WithoutTrailingSeparators(argument), fits};
+      if (Fits(session, path)) ConvertPath(session, path.text, convert_folder);
     }
   }
 }
@@ -70,7 +77,16 @@ void ShowTotals(const Session& session) {
 
 }  // namespace
 
-int RunCommandLine(const std::vector<std::string>& arguments) {
+std::vector<AnsiText> ProgramArguments() {
+  int count = 0;
+  const std::unique_ptr<wchar_t*[], decltype(&LocalFree)> words(
+      CommandLineToArgvW(GetCommandLineW(), &count), LocalFree);
+  std::vector<AnsiText> arguments;
+  for (int i = 1; words && i < count; ++i) arguments.push_back(ToAnsi(words[i]));
+  return arguments;
+}
+
+int RunCommandLine(const std::vector<AnsiText>& arguments) {
   Output output;
   Session session{.log_sink = [&](const std::string& line) { output.LogToConsole(line); }};
   ConvertArguments(session, arguments);

@@ -3,8 +3,9 @@
 #include "converter/command_line.h"
 #include "converter/window.h"
 
-int main(int argc, char** argv) {
-  if (argc > 1) return texwain::RunCommandLine({argv + 1, argv + argc});
+int main() {
+  const std::vector<texwain::AnsiText> arguments = texwain::ProgramArguments();
+  if (!arguments.empty()) return texwain::RunCommandLine(arguments);
   texwain::RunWindow();
   return 0;
 }

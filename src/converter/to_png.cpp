@@ -23,7 +23,7 @@ void ConvertTexture(Session& session, const std::string& source, const std::stri
   const ColourKey key = picture.has_alpha ? ColourKey{} : FindColourKey(session.colour_keys, name);
   if (key.Exists()) MaskKeyColour(picture, key);
 
-  if (!WritePng(destination, picture, error)) return session.Fail(source, error);
+  if (!WritePng(destination, picture, error)) return session.Fail(destination, error);
   NoteWritten(session, source, destination);
   ManifestSet(manifest, relative,
               FormatManifestValue({format, key, picture.width, picture.height, name}));

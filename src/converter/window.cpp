@@ -118,24 +118,30 @@ void RunAlone(MainWindow& window, auto work) {
 }
 
 void ChooseAndConvert(MainWindow& window, const Action& action) {
+  Session& session = window.session;
   if (action.filter) {
-    const std::vector<std::string> files = ChooseFiles(window.handle, action.filter, action.prompt);
-    if (files.empty()) return;
-    action.convert_files(window.session, files);
+    const std::vector<AnsiText> chosen = ChooseFiles(window.handle, action.filter, action.prompt);
+    if (chosen.empty()) return;
+    std::vector<std::string> files;
+    for (const AnsiText& file : chosen) {
+      if (Fits(session, file)) files.push_back(file.text);
+    }
+    action.convert_files(session, files);
   } else {
-    const std::optional<std::string> folder = BrowseForFolder(window.handle, action.prompt);
+    const std::optional<AnsiText> folder = BrowseForFolder(window.handle, action.prompt);
     if (!folder) return;
-    action.convert_folder(window.session, *folder);
+    if (Fits(session, *folder)) action.convert_folder(session, folder->text);
   }
   LogSummary(window.session, action.summary_name);
 }
 
-void ConvertDropped(Session& session, const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) {
-    if (FolderExists(path)) {
-      session.Log("Drop a folder on the buttons' folder choices instead: " + path);
+void ConvertDropped(Session& session, const std::vector<AnsiText>& paths) {
+  for (const AnsiText& path : paths) {
+    if (!Fits(session, path)) continue;
+    if (FolderExists(path.text)) {
+      session.Log("Drop a folder on the buttons' folder choices instead: " + path.text);
     } else {
-      ConvertByExtension(session, path);
+      ConvertByExtension(session, path.text);
     }
   }
   LogSummary(session, "Dropped files");
@@ -148,7 +154,7 @@ void OnCommand(MainWindow& window, int id) {
 }
 
 void OnDrop(MainWindow& window, HDROP drop) {
-  const std::vector<std::string> paths = TakeDroppedPaths(drop);
+  const std::vector<AnsiText> paths = TakeDroppedPaths(drop);
   RunAlone(window, [&] { ConvertDropped(window.session, paths); });
 }
 

@@ -6,8 +6,10 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include "converter/base/code_page.h"
 #include "converter/decoded.h"
 #include "converter/fixtures.h"
 #include "converter/formats/manifest.h"
@@ -312,20 +314,53 @@ TEST_F(Actions, EveryFailureIsLoggedAndCounted) {
   PutTexture("b.rsb", Photo(2, 2), kPlain565);
   WriteText(game_ + "\\c.bmp", "");
   WriteText(game_ + "\\d.rsb", "");
+  PutTexture("locked\\e.rsb", Photo(2, 2), kPlain565);
   for (const std::string& in_the_way :
        {pngs_ + "\\b.png", pngs_ + "\\c.bmp", manifest_, results_ + "\\a.rsb"}) {
     std::filesystem::create_directories(in_the_way);
   }
-  EXPECT_THAT(ToPng(), UnorderedElementsAre("FAILED " + game_ + "\\b.rsb: cannot write the file",
+  const Handle lock = OwnHandle(CreateFileA((game_ + "\\locked").c_str(), GENERIC_READ, 0, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  EXPECT_THAT(ToPng(), UnorderedElementsAre("FAILED " + pngs_ + "\\b.png: cannot write the file",
                                             "FAILED " + game_ + "\\c.bmp: cannot copy it",
                                             "FAILED " + game_ + "\\d.rsb: too short for an RSB",
+                                            "FAILED " + game_ + "\\locked: cannot list the folder",
                                             "FAILED " + manifest_ + ": cannot write the file"));
-  EXPECT_EQ(session_.Counts(), "1 converted, 0 copied as they are, 4 failed");
+  EXPECT_EQ(session_.Counts(), "1 converted, 0 copied as they are, 5 failed");
 
   EXPECT_THAT(ToRsb(), ElementsAre("FAILED " + results_ + "\\a.rsb: cannot write the file"));
   ConvertFilesToRsb(session_, {pngs_ + "\\missing.png"});
   EXPECT_EQ(log_.back(), "FAILED " + pngs_ + "\\missing.png: cannot read the file");
   EXPECT_EQ(session_.Counts(), "0 converted, 0 copied as they are, 2 failed");
+}
+
+// Windows' ANSI functions would list Łodz.rsb as Lodz.rsb, which names another file.
+TEST_F(Actions, ANameBeyondTheCodePageFailsAndStandsForNoOtherFile) {
+  const auto put_beyond = [](const std::string& folder, const wchar_t* name, ByteView bytes) {
+    const std::wstring path = ToWide(folder) + L"\\" + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(std::filesystem::path(path), std::ios::binary)
+        .write(AsText(bytes).data(), bytes.size());
+  };
+  const Picture red{1, 1, {MakePixel(255, 0, 0)}};
+  const Picture blue{1, 1, {MakePixel(0, 0, 255)}};
+  char ignored[4];
+  BOOL lacks_it = FALSE;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, L"\u0141", 1, ignored, 4, nullptr, &lacks_it);
+  ASSERT_TRUE(lacks_it) << "Ł is in the system's code page";
+  PutTexture("Lodz.rsb", blue, kPlain565);
+  put_beyond(game_, L"\u0141odz.rsb", EncodeRsb(red, kPlain565));
+  put_beyond(game_, L"\u0141odz.txt", {});
+  put_beyond(game_, L"\u0141\\a.rsb", EncodeRsb(red, kPlain565));
+  const std::string reason = ": the name does not fit the system's ANSI code page";
+  EXPECT_THAT(ToPng(), ElementsAre("FAILED " + game_ + "\\?odz.rsb" + reason,
+                                   "FAILED " + game_ + "\\?" + reason));
+  EXPECT_EQ(session_.Counts(), "1 converted, 0 copied as they are, 2 failed");
+  EXPECT_EQ(Png("Lodz.png"), blue);
+
+  put_beyond(pngs_, L"\u0141odz.png", EncodePng(red));
+  EXPECT_THAT(ToRsb(), ElementsAre("FAILED " + pngs_ + "\\?odz.png" + reason));
+  EXPECT_EQ(Result("Lodz.rsb", kPlain565), blue);
 }
 
 TEST_F(Actions, APictureTooLargeForMemoryFailsAlone) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "converter/base/code_page.h"
 #include "converter/fixtures.h"
 #include "converter/formats/manifest.h"
 #include "converter/formats/png.h"
@@ -35,10 +36,19 @@ class Program : public testing::Test {
     WriteText(game_ + R"(\sub\deeper\Map.bmp)", "never decoded");
   }
 
+  // Windows' ANSI functions take Łodz.rsb for Lodz.rsb.
+  void PutLookAlikes() const {
+    WriteBytes(game_ + "\\Lodz.rsb", EncodeRsb(Photo(2, 2), kPlain565));
+    fs::copy_file(game_ + "\\Lodz.rsb", fs::path(beyond_));
+  }
+
   const ScratchFolder scratch_;
   const std::string game_ = scratch_ / "texture";
   const std::string pngs_ = game_ + "\\Converted_to_PNG";
   const std::string results_ = game_ + "\\Game_Ready_Textures";
+  const std::wstring beyond_ = ToWide(game_) + L"\\\u0141odz.rsb";
+  const std::string beyond_failed_ =
+      "FAILED " + game_ + "\\?odz.rsb: the name does not fit the system's ANSI code page";
 };
 
 class CommandLine : public Program {
@@ -99,6 +109,17 @@ TEST_F(CommandLine, ConvertsANestedFolderBothWays) {
   EXPECT_EQ(ReadTree(results_), originals);
 }
 
+// The C runtime's arguments would name Lodz.rsb, another file.
+TEST_F(CommandLine, ANameBeyondTheCodePageFailsAndStandsForNoOtherFile) {
+  PutLookAlikes();
+  ASSERT_TRUE(AllocConsole());
+  const RunningProgram program(ToWide(Quoted(TEXWAIN)) + L" \"" + beyond_ + L"\"");
+  EXPECT_EQ(DismissMessageBox(program), "Texwain: 0 file(s) converted, 1 failed.");
+  EXPECT_EQ(program.WaitForExit(), 1);
+  EXPECT_THAT(ConsoleText(), HasSubstr(beyond_failed_));
+  EXPECT_FALSE(fs::exists(pngs_));
+}
+
 TEST_F(CommandLine, ADamagedFileFailsAloneAndTheConsoleSaysSo) {
   WriteText(game_ + "\\sub\\Broken.rsb", std::string(40, 'x'));
   ASSERT_TRUE(AllocConsole());
@@ -151,19 +172,19 @@ class Window : public Program {
 TEST_F(Window, EachButtonConvertsAndSumsUpItsOwnWork) {
   EXPECT_EQ(WindowText(window_), "Halvorn Texwain 1.0");
   Click(window_, "RSB folder to PNG...");
-  program_.AnswerFolderChooser(game_);
+  program_.AnswerFolderChooser(ToWide(game_));
   EXPECT_EQ(LogUpToSummary(), "Converting " + game_ + " to " + pngs_ + " ...\n" +
                                   "RSB to PNG: 2 converted, 1 copied as they are, 0 failed.\n");
 
   WriteText(pngs_ + R"(\sub\deeper\Broken.png)", "");
   Click(window_, "PNG/BMP folder to RSB...");
-  program_.AnswerFolderChooser(pngs_);
+  program_.AnswerFolderChooser(ToWide(pngs_));
   EXPECT_THAT(LogUpToSummary(),
               EndsWith("Broken.png: not a PNG file\n"
                        "PNG to RSB: 2 converted, 1 copied as they are, 1 failed.\n"));
 
   Click(window_, "RSB files to PNG...");
-  program_.AnswerFileChooser(game_ + "\\Wall.rsb");
+  program_.AnswerFileChooser(ToWide(game_ + "\\Wall.rsb"));
   EXPECT_EQ(LogUpToSummary(), "RSB to PNG: 1 converted, 0 copied as they are, 0 failed.\n");
 
   Click(window_, "PNG/BMP files to RSB...");
@@ -174,8 +195,8 @@ TEST_F(Window, EachButtonConvertsAndSumsUpItsOwnWork) {
   // A folder's name takes the chooser there, where several files can then be named.
   WriteBytes(pngs_ + "\\New.png", EncodePng(Photo(2, 2)));
   Click(window_, "PNG/BMP files to RSB...");
-  program_.AnswerFileChooser(pngs_);
-  program_.AnswerFileChooser(R"("Wall.png" "New.png")");
+  program_.AnswerFileChooser(ToWide(pngs_));
+  program_.AnswerFileChooser(LR"("Wall.png" "New.png")");
   EXPECT_EQ(LogUpToSummary(), "PNG to RSB: 2 converted, 0 copied as they are, 0 failed.\n");
   EXPECT_TRUE(fs::exists(results_ + "\\New.RSB"));
 
@@ -197,6 +218,29 @@ TEST_F(Window, ConvertsDroppedFilesButNotFolders) {
               EndsWith("\nDropped files: 0 converted, 0 copied as they are, 150 failed.\n"));
 }
 
+TEST_F(Window, ANameBeyondTheCodePageFailsAndStandsForNoOtherFile) {
+  PutLookAlikes();
+  program_.Drop(window_, {beyond_});
+  EXPECT_EQ(LogUpToSummary(),
+            beyond_failed_ + "\nDropped files: 0 converted, 0 copied as they are, 1 failed.\n");
+
+  Click(window_, "RSB files to PNG...");
+  program_.AnswerFileChooser(beyond_);
+  EXPECT_EQ(LogUpToSummary(),
+            beyond_failed_ + "\nRSB to PNG: 0 converted, 0 copied as they are, 1 failed.\n");
+
+  const std::string look_alike = scratch_ / "Lodz";
+  WriteBytes(look_alike + "\\a.rsb", EncodeRsb(Photo(2, 2), kPlain565));
+  fs::copy(look_alike, fs::path(ToWide(scratch_ / "") + L"\u0141odz"));
+  Click(window_, "RSB folder to PNG...");
+  program_.AnswerFolderChooser(ToWide(scratch_ / "") + L"\u0141odz");
+  EXPECT_EQ(LogUpToSummary(), "FAILED " + scratch_ / "?odz" +
+                                  ": the name does not fit the system's ANSI code page\n"
+                                  "RSB to PNG: 0 converted, 0 copied as they are, 1 failed.\n");
+  EXPECT_FALSE(fs::exists(pngs_));
+  EXPECT_FALSE(fs::exists(look_alike + "\\Converted_to_PNG"));
+}
+
 TEST_F(Window, AWalkTurnsOtherWorkAwayAndEndsWhenTheWindowCloses) {
   // Far more work than is done before the test has had its say; links keep it cheap to set up.
   constexpr size_t kTextures = 500;
@@ -207,7 +251,7 @@ TEST_F(Window, AWalkTurnsOtherWorkAwayAndEndsWhenTheWindowCloses) {
     fs::create_hard_link(many + "\\0.rsb", many + "\\" + std::to_string(i) + ".rsb");
   }
   Click(window_, "RSB folder to PNG...");
-  program_.AnswerFolderChooser(many);
+  program_.AnswerFolderChooser(ToWide(many));
   LogUpTo("Converting ");
 
   program_.Drop(window_, {game_ + "\\Wall.rsb"});

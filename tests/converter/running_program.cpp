@@ -14,6 +14,21 @@ void DoWithoutWindowManager() {
   RegSetKeyValueA(HKEY_CURRENT_USER, R"(Software\Wine\X11 Driver)", "Managed", REG_SZ, "N", 2);
 }
 
+// With its zero.
+template <typename Char>
+std::string AsBytes(const std::basic_string<Char>& text) {
+  return {reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(Char)};
+}
+
+// The paths follow the header, each with its zero, and the receiver's zeros end them.
+template <typename Char>
+std::string DroppedFiles(const std::vector<std::basic_string<Char>>& paths) {
+  const DROPFILES header{.pFiles = sizeof header, .fWide = sizeof(Char) > 1};
+  std::string drop(reinterpret_cast<const char*>(&header), sizeof header);
+  for (const auto& path : paths) drop += AsBytes(path);
+  return drop;
+}
+
 }  // namespace
 
 void WaitUntil(const std::string& what, const std::function<bool()>& condition) {
@@ -31,6 +46,18 @@ RunningProgram::RunningProgram(const std::string& command_line, const std::strin
   process_ = StartProcess(command_line, {.output = output});
 }
 
+RunningProgram::RunningProgram(std::wstring command_line) {
+  DoWithoutWindowManager();
+  STARTUPINFOW startup{.cb = sizeof startup};
+  PROCESS_INFORMATION started;
+  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &started)) {
+    throw std::runtime_error("cannot start a program beyond the code page");
+  }
+  CloseHandle(started.hThread);
+  process_ = Handle(started.hProcess);
+}
+
 RunningProgram::~RunningProgram() { TerminateProcess(process_.get(), 1); }
 
 HWND RunningProgram::Window(const char* window_class) const {
@@ -45,27 +72,28 @@ HWND RunningProgram::Window(const char* window_class) const {
 }
 
 void RunningProgram::Drop(HWND window, const std::vector<std::string>& paths) const {
-  const DROPFILES header{.pFiles = sizeof header};
-  std::string drop(reinterpret_cast<const char*>(&header), sizeof header);
-  for (const std::string& path : paths) drop += path + '\0';
-  PostMessageA(window, WM_DROPFILES, CopyIntoProgram(drop), 0);
+  PostMessageA(window, WM_DROPFILES, CopyIntoProgram(DroppedFiles(paths)), 0);
 }
 
-void RunningProgram::AnswerFileChooser(const std::string& typed) const {
+void RunningProgram::Drop(HWND window, const std::vector<std::wstring>& paths) const {
+  PostMessageA(window, WM_DROPFILES, CopyIntoProgram(DroppedFiles(paths)), 0);
+}
+
+void RunningProgram::AnswerFileChooser(const std::wstring& typed) const {
   HWND dialog = Dialog();
   for (const int name_box : {edt1, cmb13}) {
-    PostMessageA(dialog, CDM_SETCONTROLTEXT, name_box, CopyIntoProgram(typed));
+    PostMessageW(dialog, CDM_SETCONTROLTEXT, name_box, CopyIntoProgram(AsBytes(typed)));
   }
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
-void RunningProgram::AnswerFolderChooser(const std::string& folder) const {
+void RunningProgram::AnswerFolderChooser(const std::wstring& folder) const {
   HWND dialog = Dialog();
   HWND tree = FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
-  const LPARAM path = CopyIntoProgram(folder);
+  const LPARAM path = CopyIntoProgram(AsBytes(folder));
   // Wine now and then misses a folder that was made a moment ago, and stays at the tree's root.
-  WaitUntil("the chooser to find " + folder, [&] {
-    SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, path);
+  WaitUntil("the chooser to find a folder", [&] {
+    SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, path);
     const auto* selected = TreeView_GetSelection(tree);
     return selected && selected != TreeView_GetRoot(tree);
   });

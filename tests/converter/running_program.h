@@ -18,6 +18,8 @@ class RunningProgram {
  public:
   // `output`, when given, names the file that takes its standard output.
   explicit RunningProgram(const std::string& command_line, const std::string& output = "");
+  // For names beyond the code page. It has no standard handles.
+  explicit RunningProgram(std::wstring command_line);
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
   ~RunningProgram();
@@ -27,8 +29,10 @@ class RunningProgram {
   HWND Dialog() const { return Window("#32770"); }
 
   void Drop(HWND window, const std::vector<std::string>& paths) const;
-  void AnswerFileChooser(const std::string& typed) const;
-  void AnswerFolderChooser(const std::string& folder) const;
+  void Drop(HWND window, const std::vector<std::wstring>& paths) const;
+  // The program's choosers speak wide text.
+  void AnswerFileChooser(const std::wstring& typed) const;
+  void AnswerFolderChooser(const std::wstring& folder) const;
 
   int WaitForExit() const { return WaitForExitCode(process_.get()); }
 

@@ -3,34 +3,70 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
+#include "converter/base/code_page.h"
 #include "converter/base/paths.h"
 
 namespace texwain {
 namespace {
 
-void ClearReadOnly(const std::string& path) {
+// Files copied off the game's CD are read-only, and are replaced all the same. One that is not
+// replaced stays read-only.
+bool ReplaceReadOnly(const std::string& path, const std::function<bool()>& replace) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-    SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  const bool read_only =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+  if (read_only) SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (replace()) return true;
+  if (read_only) SetFileAttributesA(path.c_str(), attributes);
+  return false;
+}
+
+// Opening a file for writing empties it, so a write that fails, on a full disk say, would leave
+// neither the old file nor a whole new one. The new one is made beside it under another name, and
+// takes the old one's place only once it is whole.
+bool ReplaceFileWith(const std::string& path, const std::function<bool(const char*)>& make) {
+  const size_t separator = path.find_last_of(kSeparators);
+  const std::string folder = separator == std::string::npos ? "." : path.substr(0, separator + 1);
+  char temporary[MAX_PATH];
+  if (!GetTempFileNameA(folder.c_str(), "htw", 0, temporary)) return false;
+  if (make(temporary) &&
+      MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
   }
+  SetFileAttributesA(temporary,
+                     FILE_ATTRIBUTE_NORMAL);  // A copy takes the attributes of its source.
+  DeleteFileA(temporary);
+  return false;
+}
+
+bool WriteWholeFile(const char* path, ByteView bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(AsText(bytes).data(), bytes.size());
+  file.close();
+  return file.good();
 }
 
 FolderListing ListMatches(const std::string& pattern) {
   FolderListing listing;
-  WIN32_FIND_DATAA entry;
-  HANDLE first = FindFirstFileA(pattern.c_str(), &entry);
-  if (first == INVALID_HANDLE_VALUE) return listing;
+  WIN32_FIND_DATAW entry;
+  HANDLE first = FindFirstFileW(ToWide(pattern).c_str(), &entry);
+  if (first == INVALID_HANDLE_VALUE) {
+    listing.listed = GetLastError() == ERROR_FILE_NOT_FOUND;
+    return listing;
+  }
   const std::unique_ptr<void, decltype(&FindClose)> search(first, FindClose);
   do {
-    const std::string_view name = entry.cFileName;
+    const std::wstring_view name = entry.cFileName;
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      listing.files.emplace_back(name);
-    } else if (name != "." && name != "..") {
-      listing.subfolders.emplace_back(name);
+      listing.files.push_back(ToAnsi(name));
+    } else if (name != L"." && name != L"..") {
+      listing.subfolders.push_back(ToAnsi(name));
     }
-  } while (FindNextFileA(search.get(), &entry));
+  } while (FindNextFileW(search.get(), &entry));
+  listing.listed = GetLastError() == ERROR_NO_MORE_FILES;
   return listing;
 }
 
@@ -56,33 +92,31 @@ bool LoadFileBytes(const std::string& path, Bytes& bytes) {
 }
 
 bool WriteFileBytes(const std::string& path, ByteView bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(AsText(bytes).data(), bytes.size());
-  file.close();
-  return file.good();
+  return ReplaceFileWith(path,
+                         [&](const char* temporary) { return WriteWholeFile(temporary, bytes); });
 }
 
 bool SaveFileBytes(const std::string& path, ByteView bytes) {
-  ClearReadOnly(path);
-  return WriteFileBytes(path, bytes);
+  return ReplaceReadOnly(path, [&] { return WriteFileBytes(path, bytes); });
 }
 
 bool CopyFileOver(const std::string& source, const std::string& destination) {
-  ClearReadOnly(destination);
-  return CopyFileA(source.c_str(), destination.c_str(), FALSE);
+  return ReplaceReadOnly(destination, [&] {
+    return ReplaceFileWith(destination, [&](const char* temporary) {
+      return CopyFileA(source.c_str(), temporary, FALSE);
+    });
+  });
 }
 
 FolderListing ListFolder(const std::string& folder) { return ListMatches(folder + "\\*"); }
 
 std::string StoredFileName(const std::string& path) {
   const FolderListing matches = ListMatches(path);
-  return matches.files.empty() ? "" : matches.files.front();
+  return matches.files.empty() || !matches.files.front().fits ? "" : matches.files.front().text;
 }
 
 std::wstring ComparablePath(const std::string& path) {
-  // No code page needs more UTF-16 units than bytes.
-  std::wstring wide(path.size(), L'\0');
-  wide.resize(MultiByteToWideChar(CP_ACP, 0, path.data(), path.size(), wide.data(), wide.size()));
+  std::wstring wide = ToWide(path);
   wchar_t buffer[MAX_PATH];
   const auto take = [&](DWORD length) {
     if (length > 0 && length < MAX_PATH) wide.assign(buffer, length);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "converter/base/bytes.h"
+#include "converter/base/code_page.h"
 
 namespace texwain {
 
@@ -15,22 +16,24 @@ bool FolderExists(const std::string& path);
 void CreateFolders(const std::string& path);
 
 bool LoadFileBytes(const std::string& path, Bytes& bytes);
+
+// A file that is written or copied is whole, or else the one that was there stays as it was.
 // Fails on a read-only file.
 bool WriteFileBytes(const std::string& path, ByteView bytes);
-
 // These two replace a read-only file too, as files that were copied off the game's CD are.
 bool SaveFileBytes(const std::string& path, ByteView bytes);
 bool CopyFileOver(const std::string& source, const std::string& destination);
 
 // Names, in the file system's order.
 struct FolderListing {
-  std::vector<std::string> files;
-  std::vector<std::string> subfolders;
+  bool listed = false;
+  std::vector<AnsiText> files;
+  std::vector<AnsiText> subfolders;
 };
-// Empty when the folder cannot be listed.
 FolderListing ListFolder(const std::string& folder);
 
-// The file's name in the letter case that it has on disk; empty when there is no such file.
+// The file's name in the letter case that it has on disk; empty when there is no such file, or when
+// its name does not fit the code page.
 std::string StoredFileName(const std::string& path);
 
 // The same text for every spelling of an existing file's path: relative or not, with short names or
