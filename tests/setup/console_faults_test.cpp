@@ -27,6 +27,17 @@ struct Fault {
   string (*spoil)(Trial&);
 };
 
+// Moves the folder, given with its trailing backslash, and returns where it is now.
+string Move(const string& folder, const string& to) {
+  MakeFolders(to.substr(0, to.rfind('\\')));
+  RenameFile(folder.substr(0, folder.size() - 1), to);
+  return to + "\\";
+}
+
+string ChangedFolder(const Trial& t, const string& what, const string& folder) {
+  return what + " cannot be inside " + t.destination + folder + ", which the install changes.";
+}
+
 void ExpectEachToFail(std::span<const Fault> faults, bool writes_nothing) {
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
@@ -49,6 +60,21 @@ constexpr Fault kBadInputs[] = {
        t.destination = t.game + "Halvorn\\";
        return "The destination cannot be inside the Rainbow Six folder.";
      }},
+    {"inside the source by its short name",
+     [](Trial& t) -> string {
+       t.destination = ShortName(t.game) + "Halvorn\\";
+       return "The destination cannot be inside the Rainbow Six folder.";
+     }},
+    {"the source in the destination's music folder",
+     [](Trial& t) {
+       t.source = Move(t.game, t.destination + "Music");
+       return ChangedFolder(t, "The Rainbow Six folder", "music");
+     }},
+    {"the mission pack's folder in the destination's mpack folder",
+     [](Trial& t) {
+       t.options.push_back(Move(t.MoveEagleWatchToCd({"ENGLISH"}), t.destination + "mpack\\cd"));
+       return ChangedFolder(t, "The Eagle Watch folder", "mpack");
+     }},
     {"the mission pack's folder",
      [](Trial& t) -> string {
        t.destination = t.MoveEagleWatchToCd({"ENGLISH"});
@@ -61,10 +87,10 @@ constexpr Fault kBadInputs[] = {
        return kHoldsTheGame;
      }},
     {"the mission pack's folder by another name",
-     [](Trial& t) {
+     [](Trial& t) -> string {
        t.destination = t.MoveEagleWatchToCd({"GERMAN"});
        t.options.push_back(R"(\\?\)" + t.destination);
-       return kHoldsTheGame;
+       return "The destination must be a different folder from the Eagle Watch folder.";
      }},
     {"a file in the destination's way",
      [](Trial& t) {
@@ -196,6 +222,18 @@ constexpr Fault kFailuresOnTheWay[] = {
 
 TEST(ConsoleFaults, AFailureOnTheWayEndsTheInstall) {
   ExpectEachToFail(kFailuresOnTheWay, /*writes_nothing=*/false);
+}
+
+// The work folder is the player's here, so the usual check that none is left does not apply.
+TEST(ConsoleFaults, AGameInAWorkFolderIsNotDeletedWithIt) {
+  Trial trial;
+  trial.source = Move(trial.game, trial.destination + "Halvorn setup - recompiling\\game");
+  const auto before = ReadTree(trial.scratch.Path());
+  const ProgramResult result = trial.RunSetup();
+  EXPECT_EQ(result.output,
+            ChangedFolder(trial, "The Rainbow Six folder", "Halvorn setup - recompiling") + "\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(before == ReadTree(trial.scratch.Path()));
 }
 
 TEST(ConsoleFaults, ADataFolderThatCannotBeListedIsNoInstall) {

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "host/files.h"
-#include "host/text.h"
 #include "recompiler/image/game_data.h"
 #include "recompiler/recompile.h"
 #include "setup/install/copy_steps.h"
@@ -41,13 +40,8 @@ bool CheckFolders(const Job& job) {
   if (state.options.source.empty() || state.options.destination.empty()) {
     return state.Fail("Choose the Rainbow Six folder and the folder to install Halvorn in.");
   }
-  if (NamesFolder(job.source, job.destination)) {
-    return state.Fail("The destination must be a different folder from the Rainbow Six folder.");
-  }
-  if (ToLower(job.destination).starts_with(ToLower(job.source))) {
-    return state.Fail("The destination cannot be inside the Rainbow Six folder.");
-  }
-  return SparesEagleWatchFolder(state, job.destination);
+  return KeepsOutOf(state, job.destination, job.source, "Rainbow Six folder") &&
+         SparesEagleWatchFolder(state, job.destination);
 }
 
 bool LoadGame(Job& job) {
