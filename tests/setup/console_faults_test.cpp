@@ -2,6 +2,7 @@
 // error line and exit code 1, leave no work folder, and leave the game's folder as it was.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <span>
 
 #include "host/files.h"
@@ -36,6 +37,13 @@ string Move(const string& folder, const string& to) {
 
 string ChangedFolder(const Trial& t, const string& what, const string& folder) {
   return what + " cannot be inside " + t.destination + folder + ", which the install changes.";
+}
+
+void StampProgram(const string& path, uint32_t timestamp) {
+  string program = ReadText(path);
+  const uint32_t header = *reinterpret_cast<const uint32_t*>(program.data() + 0x3C);
+  program.replace(header + 8, 4, reinterpret_cast<const char*>(&timestamp), 4);
+  WriteText(path, program);
 }
 
 void ExpectEachToFail(std::span<const Fault> faults, bool writes_nothing) {
@@ -152,6 +160,17 @@ constexpr Fault kBadInputs[] = {
      [](Trial& t) -> string {
        t.options = {"--eaglewatch", "--language", "en"};
        return "Eagle Watch's language must be english, french or german.";
+     }},
+    {"German from the English mission pack in the game folder",
+     [](Trial& t) -> string {
+       t.options = {"--eaglewatch", "--language", "german"};
+       return "This RainbowSixMP.exe cannot be used: it is not the German Eagle Watch executable.";
+     }},
+    {"English from the German mission pack in the game folder",
+     [](Trial& t) -> string {
+       StampProgram(t.game + "RainbowSixMP.exe", 0x3676D5B7);
+       return "This RainbowSixMP.exe cannot be used: it is not the English Eagle Watch "
+              "executable.";
      }},
     {"German from an English CD",
      [](Trial& t) -> string {

@@ -2,10 +2,12 @@
 // comes the program, and last the game's files. The first step that fails says why and ends it.
 #include "setup/install/install_game.h"
 
+#include <cctype>
 #include <optional>
 
 #include "host/files.h"
 #include "recompiler/image/game_data.h"
+#include "recompiler/image/known_games.h"
 #include "recompiler/recompile.h"
 #include "setup/install/copy_steps.h"
 #include "setup/install/destination.h"
@@ -86,27 +88,39 @@ bool LoadEagleWatchExecutable(const InstallState& state, const std::string& path
          state.Fail("This RainbowSixMP.exe cannot be used: " + reason + ".");
 }
 
+// A CD has the program in a folder for each language, and the language picks one. The game folder
+// has only one, which must be the build for the language asked for.
+bool SpeaksLanguage(const InstallState& state, const EagleWatch& pack) {
+  const bool german = pack.language == "german";
+  if (rc::FindKnownGame(pack.executable.data.timestamp)->german == german) return true;
+  std::string language = pack.language;
+  language.front() = static_cast<char>(std::toupper(language.front()));
+  return state.Fail("This RainbowSixMP.exe cannot be used: it is not the " + language +
+                    " Eagle Watch executable.");
+}
+
 bool LoadEagleWatch(Job& job) {
   const SetupOptions& options = job.state.options;
   if (!options.install_eagle_watch) return true;
 
   EagleWatch& pack = job.eagle_watch.emplace();
   pack.language = options.language;
-  std::string path;
   if (EagleWatchInGameFolder(job.source)) {
     if (pack.language.empty()) pack.language = EagleWatchLanguage(job.source);
     pack.data_folder = job.source + "data\\";
-    path = job.source + "RainbowSixMP.exe";
-  } else if (IsEagleWatchCd(options.eagle_watch_folder)) {
-    if (pack.language.empty()) pack.language = GameLanguage(job.source);
-    pack.data_folder = FullFolder(options.eagle_watch_folder) + "data\\";
-    path = EagleWatchCdExecutable(options.eagle_watch_folder, pack.language);
-  } else {
+    return LoadEagleWatchExecutable(job.state, job.source + "RainbowSixMP.exe", pack.executable) &&
+           SpeaksLanguage(job.state, pack);
+  }
+  if (!IsEagleWatchCd(options.eagle_watch_folder)) {
     return job.state.Fail(
         "Eagle Watch was not found: choose the Eagle Watch CD (or a copy of it), the folder with "
         "ENGLISH\\RainbowSixMP.exe and data, or untick Install Eagle Watch.");
   }
-  return LoadEagleWatchExecutable(job.state, path, pack.executable);
+  if (pack.language.empty()) pack.language = GameLanguage(job.source);
+  pack.data_folder = FullFolder(options.eagle_watch_folder) + "data\\";
+  return LoadEagleWatchExecutable(job.state,
+                                  EagleWatchCdExecutable(options.eagle_watch_folder, pack.language),
+                                  pack.executable);
 }
 
 bool Recompile(Job& job) {
