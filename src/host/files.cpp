@@ -112,6 +112,62 @@ bool RenameFile(const std::string& old_path, const std::string& new_path) {
   return MoveFileA(old_path.c_str(), new_path.c_str());
 }
 
+namespace {
+
+// Opens a file or a folder only to ask where it is; a link leads to its target.
+Handle OpenToLocate(const std::wstring& path) {
+  return OwnHandle(CreateFileW(path.c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// The one path by which the file system knows what is open, without a trailing backslash.
+std::wstring FinalPath(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD length;
+  // Too small a buffer is answered with the size that it needs.
+  while ((length = GetFinalPathNameByHandleW(handle, path.data(), path.size(), VOLUME_NAME_DOS)) >=
+         path.size()) {
+    path.resize(length);
+  }
+  path.resize(length);
+  while (path.ends_with(L'\\')) path.pop_back();
+  return path;
+}
+
+// The place that the path leads to. Below the nearest folder that can be opened, the rest is kept
+// as written; a path of which nothing can be opened stays as it is.
+std::wstring Located(const std::string& path) {
+  std::wstring place = ToWide(FullPath(path));
+  while (place.ends_with(L'\\')) place.pop_back();
+  std::wstring rest;
+  for (;;) {
+    // "C:" alone would be the current folder of that drive.
+    const bool is_drive = place.ends_with(L':');
+    if (const Handle handle = OpenToLocate(is_drive ? place + L'\\' : place)) {
+      const std::wstring found = FinalPath(handle.get());
+      if (!found.empty()) return found + rest;
+    }
+    // Nothing above "C:" or "\\server" can be opened.
+    const size_t cut = place.rfind(L'\\');
+    if (is_drive || cut == std::wstring::npos || cut < 2) return place + rest;
+    rest.insert(0, place, cut);
+    place.resize(cut);
+  }
+}
+
+}  // namespace
+
+bool LiesWithin(const std::string& path, const std::string& folder) {
+  if (path.empty() || folder.empty()) return false;
+  const std::wstring inner = Located(path);
+  const std::wstring outer = Located(folder);
+  return inner.size() >= outer.size() &&
+         (inner.size() == outer.size() || inner[outer.size()] == L'\\') &&
+         CompareStringOrdinal(inner.data(), outer.size(), outer.data(), outer.size(), TRUE) ==
+             CSTR_EQUAL;
+}
+
 std::string OnDiskName(const std::string& path) {
   WIN32_FIND_DATAA entry;
   return FindFirst(path, entry) ? entry.cFileName : "";

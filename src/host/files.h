@@ -28,6 +28,12 @@ bool CopyOverFile(const std::string& source, const std::string& target);
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& old_path, const std::string& new_path);
 
+// Whether `path` is `folder` or lies inside it, judged by where the file system leads and not by
+// how either is spelled: through a link, a short name or a \\?\ prefix the answer is the same.
+// What does not exist yet is judged by the nearest folder above it that does. An empty text names
+// nothing.
+bool LiesWithin(const std::string& path, const std::string& folder);
+
 // The name of the entry that the path finds, as it is spelled on disk; empty when there is none.
 std::string OnDiskName(const std::string& path);
 // `relative` with every component that exists under `base` in its on-disk letter case.

@@ -42,7 +42,7 @@ struct Job {
   const GameKind& kind;
   int32_t progress_total;
 
-  std::string work_folder = folder + "Halvorn setup - recompiling\\";
+  std::string work_folder = folder + kRecompileFolder + "\\";
   std::string library = folder + kind.library;
   GameImage image;
   RecompileSettings settings;

@@ -10,6 +10,9 @@
 
 namespace rc {
 
+// Made in the install folder for the C and the compiler's files, and deleted with all it holds.
+inline constexpr char kRecompileFolder[] = "Halvorn setup - recompiling";
+
 // `folder` is the install folder; Eagle Watch's bytes and data may be null. On success the original
 // instructions have been left out of the game data. On failure an error line has been logged.
 bool RecompileGames(const std::string& folder, const Bytes& rainbow_six, const Bytes* eagle_watch,

@@ -120,6 +120,37 @@ TEST_F(Files, ATreeIsListedAndDeletedWhole) {
   EXPECT_FALSE(DeleteTree(scratch / "tree"));
 }
 
+TEST_F(Files, AFolderIsKnownByWhereItIsAndNotByItsSpelling) {
+  const std::string game = scratch / "Rainbow Six";
+  WriteText(game + "\\data\\x.txt", "");
+  MakeFolders(scratch / "Rainbow Sixx");
+  ASSERT_NO_FATAL_FAILURE(MakeFolderLink(scratch / "link", game));
+  char short_name[MAX_PATH];
+  ASSERT_NE(GetShortPathNameA(game.c_str(), short_name, sizeof short_name), 0u);
+  ASSERT_STRNE(short_name, game.c_str());
+
+  const struct {
+    std::string path, folder;
+    bool within;
+  } cases[] = {
+      {game, game, true},
+      {scratch / "x\\..\\RAINBOW SIX\\", game + "\\", true},
+      {game + "\\Halvorn\\new", game, true},
+      {scratch / "link\\Halvorn", game, true},
+      {std::string(short_name) + "\\Halvorn", game, true},
+      {R"(\\?\)" + game + "\\Halvorn", game, true},
+      {game + "\\data\\x.txt", scratch / "link\\DATA", true},
+      {scratch / "nowhere\\a", scratch / "NOWHERE", true},
+      {scratch.Path(), game, false},
+      {scratch / "Rainbow Sixx\\Halvorn", game, false},
+      {game, "", false},
+      {"", game, false},
+  };
+  for (const auto& [path, folder, within] : cases) {
+    EXPECT_EQ(LiesWithin(path, folder), within) << path << " in " << folder;
+  }
+}
+
 // Wine can make no reparse point of any other kind for DeleteTree to meet.
 TEST(ReparseTag, IsALinkWhenItNamesAnotherPlaceOrIsUnknown) {
   EXPECT_TRUE(IsLinkTag(IO_REPARSE_TAG_MOUNT_POINT));

@@ -2,6 +2,7 @@
 // error line and exit code 1, leave no work folder, and leave the game's folder as it was.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <span>
 
 #include "host/files.h"
@@ -27,6 +28,24 @@ struct Fault {
   string (*spoil)(Trial&);
 };
 
+// Moves the folder, given with its trailing backslash, and returns where it is now.
+string Move(const string& folder, const string& to) {
+  MakeFolders(to.substr(0, to.rfind('\\')));
+  RenameFile(folder.substr(0, folder.size() - 1), to);
+  return to + "\\";
+}
+
+string ChangedFolder(const Trial& t, const string& what, const string& folder) {
+  return what + " cannot be inside " + t.destination + folder + ", which the install changes.";
+}
+
+void StampProgram(const string& path, uint32_t timestamp) {
+  string program = ReadText(path);
+  const uint32_t header = *reinterpret_cast<const uint32_t*>(program.data() + 0x3C);
+  program.replace(header + 8, 4, reinterpret_cast<const char*>(&timestamp), 4);
+  WriteText(path, program);
+}
+
 void ExpectEachToFail(std::span<const Fault> faults, bool writes_nothing) {
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
@@ -49,6 +68,21 @@ constexpr Fault kBadInputs[] = {
        t.destination = t.game + "Halvorn\\";
        return "The destination cannot be inside the Rainbow Six folder.";
      }},
+    {"inside the source by its short name",
+     [](Trial& t) -> string {
+       t.destination = ShortName(t.game) + "Halvorn\\";
+       return "The destination cannot be inside the Rainbow Six folder.";
+     }},
+    {"the source in the destination's music folder",
+     [](Trial& t) {
+       t.source = Move(t.game, t.destination + "Music");
+       return ChangedFolder(t, "The Rainbow Six folder", "music");
+     }},
+    {"the mission pack's folder in the destination's mpack folder",
+     [](Trial& t) {
+       t.options.push_back(Move(t.MoveEagleWatchToCd({"ENGLISH"}), t.destination + "mpack\\cd"));
+       return ChangedFolder(t, "The Eagle Watch folder", "mpack");
+     }},
     {"the mission pack's folder",
      [](Trial& t) -> string {
        t.destination = t.MoveEagleWatchToCd({"ENGLISH"});
@@ -61,10 +95,10 @@ constexpr Fault kBadInputs[] = {
        return kHoldsTheGame;
      }},
     {"the mission pack's folder by another name",
-     [](Trial& t) {
+     [](Trial& t) -> string {
        t.destination = t.MoveEagleWatchToCd({"GERMAN"});
        t.options.push_back(R"(\\?\)" + t.destination);
-       return kHoldsTheGame;
+       return "The destination must be a different folder from the Eagle Watch folder.";
      }},
     {"a file in the destination's way",
      [](Trial& t) {
@@ -126,6 +160,17 @@ constexpr Fault kBadInputs[] = {
      [](Trial& t) -> string {
        t.options = {"--eaglewatch", "--language", "en"};
        return "Eagle Watch's language must be english, french or german.";
+     }},
+    {"German from the English mission pack in the game folder",
+     [](Trial& t) -> string {
+       t.options = {"--eaglewatch", "--language", "german"};
+       return "This RainbowSixMP.exe cannot be used: it is not the German Eagle Watch executable.";
+     }},
+    {"English from the German mission pack in the game folder",
+     [](Trial& t) -> string {
+       StampProgram(t.game + "RainbowSixMP.exe", 0x3676D5B7);
+       return "This RainbowSixMP.exe cannot be used: it is not the English Eagle Watch "
+              "executable.";
      }},
     {"German from an English CD",
      [](Trial& t) -> string {
@@ -196,6 +241,18 @@ constexpr Fault kFailuresOnTheWay[] = {
 
 TEST(ConsoleFaults, AFailureOnTheWayEndsTheInstall) {
   ExpectEachToFail(kFailuresOnTheWay, /*writes_nothing=*/false);
+}
+
+// The work folder is the player's here, so the usual check that none is left does not apply.
+TEST(ConsoleFaults, AGameInAWorkFolderIsNotDeletedWithIt) {
+  Trial trial;
+  trial.source = Move(trial.game, trial.destination + "Halvorn setup - recompiling\\game");
+  const auto before = ReadTree(trial.scratch.Path());
+  const ProgramResult result = trial.RunSetup();
+  EXPECT_EQ(result.output,
+            ChangedFolder(trial, "The Rainbow Six folder", "Halvorn setup - recompiling") + "\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(before == ReadTree(trial.scratch.Path()));
 }
 
 TEST(ConsoleFaults, ADataFolderThatCannotBeListedIsNoInstall) {

@@ -170,6 +170,16 @@ TEST_F(ConsoleInstall, ASecondMigrationKeepsWhatWasPlayedOnAndBringsWhatIsNew) {
                    "  (1 Eagle Watch custom plans kept: the destination already has them)"}));
 }
 
+// Only the folders that the install writes into must not hold the game.
+TEST_F(ConsoleInstall, TakesADestinationThatHoldsTheGameFolder) {
+  const auto before = ReadTree(game);
+  destination = scratch.Path();
+  const ProgramResult result = RunSetup({"--eaglewatch"});
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(ReadTree(game), before);
+  ExpectPlaysEagleWatch();
+}
+
 TEST(ConsoleInstallFromCd, TakesEagleWatchInEachLanguage) {
   const std::pair<std::string, std::string> languages[] = {
       {"english", "ENGLISH"}, {"french", "FRENCH"}, {"german", "GERMAN"}};

@@ -107,6 +107,13 @@ Handle Lock(const std::string& path) {
   return file;
 }
 
+std::string ShortName(const std::string& path) {
+  char name[MAX_PATH] = {};
+  GetShortPathNameA(path.c_str(), name, sizeof name);
+  if (path == name) throw std::runtime_error("no short name for " + path);
+  return name;
+}
+
 void Resize(const std::string& path, int64_t size) {
   const Handle file =
       OwnHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));

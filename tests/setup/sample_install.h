@@ -46,6 +46,9 @@ Bytes TroubledCompiler();
 // Keeps every other program from opening the file, which is made when it does not exist.
 Handle Lock(const std::string& path);
 
+// The path by the short names of its folders, which differ from the long ones here.
+std::string ShortName(const std::string& path);
+
 // Gives the file a size without writing to the disk.
 void Resize(const std::string& path, int64_t size);
 

@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "host/code_page.h"
 #include "host/files.h"
 #include "setup/sample_install.h"
 #include "setup/troubled_compiler.h"
@@ -64,7 +68,19 @@ int Tab(const WindowDriver& window) {
   return window.Focus();
 }
 
-void ChooseInstaller(const WindowDriver& window, const std::string& path) {
+// As a keyboard of another language types it: Windows has it whole, whatever the code page lacks.
+void TypeWide(const WindowDriver& window, int id, const std::wstring& text) {
+  SendMessageW(window.Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::wstring WideText(const WindowDriver& window, int id) {
+  std::wstring text(SendMessageW(window.Control(id), WM_GETTEXTLENGTH, 0, 0) + 1, L'\0');
+  text.resize(SendMessageW(window.Control(id), WM_GETTEXT, text.size(),
+                           reinterpret_cast<LPARAM>(text.data())));
+  return text;
+}
+
+void ChooseInstaller(const WindowDriver& window, const std::wstring& path) {
   // Posted, because the click is not over before the dialog is.
   PostMessageA(window.Control(kChooseInstaller), BM_CLICK, 0, 0);
   HWND dialog = nullptr;
@@ -73,7 +89,7 @@ void ChooseInstaller(const WindowDriver& window, const std::string& path) {
                "Choose the GOG installer of Rainbow Six (setup_tolvanes_rainbow_six_....exe)");
   }));
   for (const int name_box : {edt1, cmb13}) {
-    SendDlgItemMessageA(dialog, name_box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    SendDlgItemMessageW(dialog, name_box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
   }
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
@@ -108,10 +124,44 @@ TEST_F(Window, TheFormFollowsTheGameFolder) {
 
   // Any file stands for an installer here: the form does not look into it.
   window.Click(kMigrateCampaigns);
-  ChooseInstaller(window, game + "RainbowSix.exe");
+  ChooseInstaller(window, ToWide(game + "RainbowSix.exe"));
   EXPECT_TRUE(WaitFor([&] { return window.Text(kSource) == game + "RainbowSix.exe"; }));
   EXPECT_EQ(State(window), empty);
   EXPECT_FALSE(window.IsTicked(kMigrateCampaigns));
+}
+
+// Lukasz stands for the look-alike that the code page would put in Łukasz's place.
+TEST_F(Window, ItInstallsOnlyWhereThePlayerPointsWhateverTheSpelling) {
+  namespace fs = std::filesystem;
+  const fs::path look_alike = fs::path(scratch.Path()) / L"Lukasz";
+  const fs::path chosen = fs::path(scratch.Path()) / L"\u0141ukasz";
+  for (const fs::path& folder : {look_alike, chosen}) {
+    fs::create_directory(folder);
+    std::ofstream(folder / L"setup.exe").put('x');
+  }
+  const WindowDriver window(setup);
+  // Windows would keep the text of any other kind in the code page, and the look-alike with it.
+  for (const int box : {kSource, kDestination, kEagleWatchFolder}) {
+    EXPECT_TRUE(IsWindowUnicode(window.Control(box)));
+  }
+  ChooseInstaller(window, (chosen / L"setup.exe").wstring());
+  EXPECT_TRUE(
+      WaitFor([&] { return WideText(window, kSource) == (chosen / L"setup.exe").wstring(); }));
+
+  window.Type(kSource, game);
+  TypeWide(window, kDestination, chosen.wstring());
+  window.Click(kBuild);
+  ASSERT_TRUE(Fails(window));
+  EXPECT_THAT(window.Text(kLog), EndsWith("The folder " + scratch / "?ukasz\\" +
+                                          " does not exist. Choose an existing folder (Browse can "
+                                          "make a new one).\r\n"));
+  EXPECT_THAT(FileNames(scratch / "Lukasz"), testing::ElementsAre("setup.exe"));
+
+  window.Type(kDestination, ShortName(game) + "Halvorn");
+  window.Click(kBuild);
+  ASSERT_TRUE(Fails(window));
+  EXPECT_THAT(window.Text(kLog), EndsWith("The destination cannot be inside the Rainbow Six "
+                                          "folder.\r\n"));
 }
 
 TEST_F(Window, TheCommandLinePrefillsTheFormAndBuildTakesWhatItShows) {

@@ -22,6 +22,7 @@ constexpr KnownGame kKnownGames[] = {
     {.timestamp = 0x3676D5B7,
      .image_size = 0x556000,
      .eagle_watch = true,
+     .german = true,
      .hooked_functions = {0x472240, 0x474820, 0x4720F0, 0x473390, 0x4924C0, 0x46A760, 0x55AF20,
                           0x7AF760, 0x55B240, 0x55B270, 0x551C80, 0x404D50},
      .patched_calls = {0x413CDB, 0x58C5ED, 0x424C7E, 0x424D53, 0x55EB22}},

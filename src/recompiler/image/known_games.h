@@ -13,6 +13,8 @@ struct KnownGame {
   uint32_t timestamp;
   uint32_t image_size;
   bool eagle_watch;
+  // The German game is a program of its own; English and French share one.
+  bool german = false;
   // Functions that the runtime replaces or wraps: they are never called directly.
   std::array<uint32_t, 12> hooked_functions;
   // Relative calls that the runtime redirects: their displacement is read when they run.

@@ -1,12 +1,49 @@
 #include "setup/install/destination.h"
 
 #include "host/files.h"
+#include "recompiler/recompile.h"
 #include "setup/install/game_files.h"
 #include "setup/install/paths.h"
 
+namespace {
+
+// Folders of the destination that the install fills, renames or deletes. The music folder is found
+// in any letter case, as its renaming finds it.
+constexpr const char* kChangedFolders[] = {
+    "data", "music", "mpack", "mods", rc::kRecompileFolder, kUnpackFolder};
+
+bool LiesOutside(const InstallState& state, const std::string& destination,
+                 const std::string& source, const std::string& name) {
+  for (const char* changed : kChangedFolders) {
+    if (LiesWithin(source, destination + changed)) {
+      return state.Fail(name + " cannot be inside " + destination + changed +
+                        ", which the install changes.");
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool KeepsOutOf(const InstallState& state, const std::string& destination,
+                const std::string& folder, const std::string& name) {
+  if (!LiesWithin(destination, folder)) return true;
+  return state.Fail(LiesWithin(folder, destination)
+                        ? "The destination must be a different folder from the " + name + "."
+                        : "The destination cannot be inside the " + name + ".");
+}
+
 bool SparesEagleWatchFolder(const InstallState& state, const std::string& destination) {
-  if (!NamesFolder(state.options.eagle_watch_folder, destination)) return true;
-  return state.Fail("The destination must be a different folder from the Eagle Watch folder.");
+  return KeepsOutOf(state, destination, state.options.eagle_watch_folder, "Eagle Watch folder");
+}
+
+bool SparesSources(const InstallState& state, const std::string& destination) {
+  const SetupOptions& options = state.options;
+  if (options.destination.empty()) return true;
+  const bool is_installer = IsFile(FullPath(options.source));
+  return LiesOutside(state, destination, options.source,
+                     is_installer ? "The GOG installer" : "The Rainbow Six folder") &&
+         LiesOutside(state, destination, options.eagle_watch_folder, "The Eagle Watch folder");
 }
 
 bool EnsureDestination(const InstallState& state, const std::string& destination) {

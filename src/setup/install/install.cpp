@@ -40,7 +40,7 @@ bool InstallFromInstaller(const InstallState& state, const std::string& installe
   }
   const std::string destination = FullFolder(state.options.destination);
   return SparesEagleWatchFolder(state, destination) && EnsureDestination(state, destination) &&
-         UnpackAndInstall(state, installer, destination + "Halvorn setup - unpacked GOG files");
+         UnpackAndInstall(state, installer, destination + kUnpackFolder);
 }
 
 bool CheckLanguage(const InstallState& state) {
@@ -52,6 +52,7 @@ bool CheckLanguage(const InstallState& state) {
 
 bool InstallFromSource(const InstallState& state) {
   const std::string source = FullPath(state.options.source);
+  if (!SparesSources(state, FullFolder(state.options.destination))) return false;
   return IsFile(source) ? InstallFromInstaller(state, source) : InstallGame(state);
 }
 

@@ -2,11 +2,12 @@
 // comes the program, and last the game's files. The first step that fails says why and ends it.
 #include "setup/install/install_game.h"
 
+#include <cctype>
 #include <optional>
 
 #include "host/files.h"
-#include "host/text.h"
 #include "recompiler/image/game_data.h"
+#include "recompiler/image/known_games.h"
 #include "recompiler/recompile.h"
 #include "setup/install/copy_steps.h"
 #include "setup/install/destination.h"
@@ -41,13 +42,8 @@ bool CheckFolders(const Job& job) {
   if (state.options.source.empty() || state.options.destination.empty()) {
     return state.Fail("Choose the Rainbow Six folder and the folder to install Halvorn in.");
   }
-  if (NamesFolder(job.source, job.destination)) {
-    return state.Fail("The destination must be a different folder from the Rainbow Six folder.");
-  }
-  if (ToLower(job.destination).starts_with(ToLower(job.source))) {
-    return state.Fail("The destination cannot be inside the Rainbow Six folder.");
-  }
-  return SparesEagleWatchFolder(state, job.destination);
+  return KeepsOutOf(state, job.destination, job.source, "Rainbow Six folder") &&
+         SparesEagleWatchFolder(state, job.destination);
 }
 
 bool LoadGame(Job& job) {
@@ -92,27 +88,39 @@ bool LoadEagleWatchExecutable(const InstallState& state, const std::string& path
          state.Fail("This RainbowSixMP.exe cannot be used: " + reason + ".");
 }
 
+// A CD has the program in a folder for each language, and the language picks one. The game folder
+// has only one, which must be the build for the language asked for.
+bool SpeaksLanguage(const InstallState& state, const EagleWatch& pack) {
+  const bool german = pack.language == "german";
+  if (rc::FindKnownGame(pack.executable.data.timestamp)->german == german) return true;
+  std::string language = pack.language;
+  language.front() = static_cast<char>(std::toupper(language.front()));
+  return state.Fail("This RainbowSixMP.exe cannot be used: it is not the " + language +
+                    " Eagle Watch executable.");
+}
+
 bool LoadEagleWatch(Job& job) {
   const SetupOptions& options = job.state.options;
   if (!options.install_eagle_watch) return true;
 
   EagleWatch& pack = job.eagle_watch.emplace();
   pack.language = options.language;
-  std::string path;
   if (EagleWatchInGameFolder(job.source)) {
     if (pack.language.empty()) pack.language = EagleWatchLanguage(job.source);
     pack.data_folder = job.source + "data\\";
-    path = job.source + "RainbowSixMP.exe";
-  } else if (IsEagleWatchCd(options.eagle_watch_folder)) {
-    if (pack.language.empty()) pack.language = GameLanguage(job.source);
-    pack.data_folder = FullFolder(options.eagle_watch_folder) + "data\\";
-    path = EagleWatchCdExecutable(options.eagle_watch_folder, pack.language);
-  } else {
+    return LoadEagleWatchExecutable(job.state, job.source + "RainbowSixMP.exe", pack.executable) &&
+           SpeaksLanguage(job.state, pack);
+  }
+  if (!IsEagleWatchCd(options.eagle_watch_folder)) {
     return job.state.Fail(
         "Eagle Watch was not found: choose the Eagle Watch CD (or a copy of it), the folder with "
         "ENGLISH\\RainbowSixMP.exe and data, or untick Install Eagle Watch.");
   }
-  return LoadEagleWatchExecutable(job.state, path, pack.executable);
+  if (pack.language.empty()) pack.language = GameLanguage(job.source);
+  pack.data_folder = FullFolder(options.eagle_watch_folder) + "data\\";
+  return LoadEagleWatchExecutable(job.state,
+                                  EagleWatchCdExecutable(options.eagle_watch_folder, pack.language),
+                                  pack.executable);
 }
 
 bool Recompile(Job& job) {

@@ -4,26 +4,30 @@
 #include <shlobj.h>
 
 #include <memory>
+#include <string>
+
+#include "host/code_page.h"
 
 void ChooseFolder(HWND edit, const char* prompt) {
-  BROWSEINFOA dialog{.hwndOwner = GetParent(edit),
-                     .lpszTitle = prompt,
+  const std::wstring title = ToWide(prompt);
+  BROWSEINFOW dialog{.hwndOwner = GetParent(edit),
+                     .lpszTitle = title.c_str(),
                      .ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE};
-  const std::unique_ptr<ITEMIDLIST, decltype(&CoTaskMemFree)> choice(SHBrowseForFolderA(&dialog),
+  const std::unique_ptr<ITEMIDLIST, decltype(&CoTaskMemFree)> choice(SHBrowseForFolderW(&dialog),
                                                                      CoTaskMemFree);
-  char path[MAX_PATH] = {};
-  if (choice && SHGetPathFromIDListA(choice.get(), path)) SetWindowTextA(edit, path);
+  wchar_t path[MAX_PATH] = {};
+  if (choice && SHGetPathFromIDListW(choice.get(), path)) SetWindowTextW(edit, path);
 }
 
 void ChooseInstaller(HWND edit) {
-  char path[MAX_PATH] = {};
-  OPENFILENAMEA dialog{
+  wchar_t path[MAX_PATH] = {};
+  OPENFILENAMEW dialog{
       .lStructSize = sizeof dialog,
       .hwndOwner = GetParent(edit),
-      .lpstrFilter = "GOG installer (setup_*.exe)\0setup_*.exe\0Programs (*.exe)\0*.exe\0",
+      .lpstrFilter = L"GOG installer (setup_*.exe)\0setup_*.exe\0Programs (*.exe)\0*.exe\0",
       .lpstrFile = path,
-      .nMaxFile = sizeof path,
-      .lpstrTitle = "Choose the GOG installer of Rainbow Six (setup_tolvanes_rainbow_six_....exe)",
+      .nMaxFile = std::size(path),
+      .lpstrTitle = L"Choose the GOG installer of Rainbow Six (setup_tolvanes_rainbow_six_....exe)",
       .Flags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY};
-  if (GetOpenFileNameA(&dialog)) SetWindowTextA(edit, path);
+  if (GetOpenFileNameW(&dialog)) SetWindowTextW(edit, path);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/code_page.h"
 #include "setup/install/file_lists.h"
 #include "setup/window/log_box.h"
 #include "setup/window/progress_bar.h"
@@ -136,11 +137,12 @@ void RegisterRichEdit() {
 HWND CreateControl(HWND window, const Row& row, int picture_width) {
   Place place = row.place;
   (row.kind->below_picture ? place.width : place.x) += picture_width;
+  // Wide controls keep what is typed or pasted into them whole, whatever the code page lacks.
   const auto create = [&](const char* window_class) {
-    return CreateWindowExA(row.kind->extended_style, window_class, row.text,
-                           WS_CHILD | WS_VISIBLE | row.kind->style, place.x, place.y, place.width,
-                           place.height, window, reinterpret_cast<HMENU>(row.id),
-                           GetModuleHandleA(nullptr), nullptr);
+    return CreateWindowExW(row.kind->extended_style, ToWide(window_class).c_str(),
+                           ToWide(row.text).c_str(), WS_CHILD | WS_VISIBLE | row.kind->style,
+                           place.x, place.y, place.width, place.height, window,
+                           reinterpret_cast<HMENU>(row.id), GetModuleHandleA(nullptr), nullptr);
   };
   HWND control = create(row.kind->window_class);
   return control || row.id != kLog ? control : create("EDIT");
@@ -172,10 +174,12 @@ Form::Form(HWND window, int picture_width) : window_(window) {
   SetText(kLog, kIntroText);
 }
 
+// Read as Windows holds it, since the ANSI call would swap a character that the code page lacks for
+// a look-alike, and so one folder's name for another's.
 std::string Form::ReadEditText(ControlId id) const {
-  std::string text(GetWindowTextLengthA(Control(id)) + 1, '\0');
-  text.resize(GetWindowTextA(Control(id), text.data(), text.size()));
-  return text;
+  std::wstring text(GetWindowTextLengthW(Control(id)) + 1, L'\0');
+  text.resize(GetWindowTextW(Control(id), text.data(), text.size()));
+  return ToAnsi(text);
 }
 
 void Form::SetText(ControlId id, const std::string& text) const {

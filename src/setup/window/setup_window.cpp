@@ -217,12 +217,13 @@ void AddDefaults(SetupOptions& options) {
   if (options.source.empty() && in_game_folder) options.source = folder;
 }
 
+// Wide, so that a typed character that the code page lacks reaches the boxes as it is.
 void RunMessageLoop(HWND window) {
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (IsDialogMessageA(window, &message)) continue;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (IsDialogMessageW(window, &message)) continue;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
 }
 

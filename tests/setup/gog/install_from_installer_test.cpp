@@ -79,6 +79,28 @@ TEST_F(InstallFromInstaller, SaysWhyAnInstallerCannotBeReadAndLeavesNothing) {
   }
 }
 
+// The work folder is the player's in the first case, so the usual check that none is left is not
+// made there.
+TEST_F(InstallFromInstaller, IsRefusedWhereTheInstallWouldDeleteItOrWriteIntoTheMissionPack) {
+  const std::string installer = CompileGame();
+  source = work_ + "setup.exe";
+  WriteText(source, installer);
+  const auto before = ReadTree(scratch.Path());
+  const ProgramResult result = RunSetup();
+  EXPECT_EQ(result.output, "The GOG installer cannot be inside " + destination +
+                               "Halvorn setup - unpacked GOG files, which the install changes.\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(before == ReadTree(scratch.Path()));
+
+  const std::string cd = MoveEagleWatchToCd({"ENGLISH"});
+  source = scratch / "setup.exe";
+  WriteText(source, installer);
+  destination = ShortName(cd) + "Halvorn\\";
+  ExpectFailed(RunSetup({"--eaglewatch", cd}),
+               "The destination cannot be inside the Eagle Watch folder.");
+  EXPECT_FALSE(IsFolder(cd + "Halvorn"));
+}
+
 TEST_F(InstallFromInstaller, RemovesTheUnpackedFilesWhenTheInstallItselfFails) {
   RemoveFile(game + "Constants.txt");
   const ProgramResult result = RunSetupOn(CompileGame());
