@@ -128,7 +128,7 @@ void LoadColourKeys(Session& session, const std::string& folder) {
     current = ParentFolder(current);
     if (current == ".") break;
   }
-  ReadMaterialFiles(session, ProgramFolder(), kPlacesNearProgram);
+  if (const auto own = ProgramFolder()) ReadMaterialFiles(session, *own, kPlacesNearProgram);
 }
 
 }  // namespace texwain

@@ -120,6 +120,20 @@ TEST_F(CommandLine, ANameBeyondTheCodePageFailsAndStandsForNoOtherFile) {
   EXPECT_FALSE(fs::exists(pngs_));
 }
 
+// Windows' ANSI name of the program's own folder, Łukasz, would be Lukasz: another folder, whose
+// material file would key the fence.
+TEST_F(CommandLine, AProgramFolderBeyondTheCodePageLeadsToNoOtherFolder) {
+  WriteText(scratch_ / R"(Lukasz\data\texture\Halvorn.CXP)", kFenceMaterial);
+  const fs::path installed = ToWide(scratch_.Path()) + L"\u0141ukasz\\HalvornTexwain.exe";
+  fs::create_directories(installed.parent_path());
+  fs::copy_file(TEXWAIN, installed);
+  ASSERT_TRUE(AllocConsole());
+  const RunningProgram program(L'"' + installed.wstring() + L"\" \"" + ToWide(game_) + L'"');
+  EXPECT_EQ(program.WaitForExit(), 0);
+  EXPECT_THAT(ReadText(pngs_ + "\\Halvorn_Texwain.txt"),
+              HasSubstr("sub\\fence.png\tRSB2 0 5 6 5 0 -1 0 0 16 16 Fence.RSB"));
+}
+
 TEST_F(CommandLine, ADamagedFileFailsAloneAndTheConsoleSaysSo) {
   WriteText(game_ + "\\sub\\Broken.rsb", std::string(40, 'x'));
   ASSERT_TRUE(AllocConsole());

@@ -127,9 +127,11 @@ std::wstring ComparablePath(const std::string& path) {
   return wide;
 }
 
-std::string ProgramFolder() {
-  char path[MAX_PATH];
-  return ParentFolder({path, GetModuleFileNameA(nullptr, path, MAX_PATH)});
+std::optional<std::string> ProgramFolder() {
+  wchar_t path[MAX_PATH];
+  const AnsiText program = ToAnsi({path, GetModuleFileNameW(nullptr, path, MAX_PATH)});
+  if (!program.fits) return std::nullopt;
+  return ParentFolder(program.text);
 }
 
 }  // namespace texwain

@@ -2,6 +2,7 @@
 // which the caller puts into words.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ std::string StoredFileName(const std::string& path);
 // long ones, in any letter case.
 std::wstring ComparablePath(const std::string& path);
 
-std::string ProgramFolder();
+// None when its name does not fit the code page: the ANSI name would lead to a look-alike folder.
+std::optional<std::string> ProgramFolder();
 
 }  // namespace texwain
