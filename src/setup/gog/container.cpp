@@ -82,8 +82,12 @@ bool CheckVersion(InstallerFile& installer, uint64_t position, std::string& erro
   std::array<uint8_t, kVersionLineSize> bytes;
   if (!installer.Read(position, bytes)) return Fail(error, kCutShort);
   const std::string line(bytes.begin(), std::ranges::find(bytes, 0));
-  return IsReadableVersion(line) ||
-         Fail(error, "this installer is a version Halvorn cannot read (" + line + ")");
+  if (IsReadableVersion(line)) return true;
+  const bool shows_something =
+      std::ranges::any_of(line, [](unsigned char c) { return c > ' ' && c < 0x7F; });
+  return Fail(error, "this installer is a version Halvorn cannot read (" +
+                         (shows_something ? line : "its version line holds nothing printable") +
+                         ")");
 }
 
 bool JoinSubChunks(InstallerFile& installer, uint64_t position, uint64_t end, Bytes& joined,
