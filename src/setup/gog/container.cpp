@@ -142,10 +142,8 @@ std::optional<SetupLoaderTable> FindLoaderTable(InstallerFile& installer) {
   for (size_t at = 0; at + kLoaderTableSize <= front.size(); ++at) {
     const ByteView bytes(&front[at], kLoaderTableSize);
     if (!IsLoaderTable(bytes)) continue;
-    const SetupLoaderTable table{NumberAt<uint32_t>(bytes, kHeaderOffsetField),
-                                 NumberAt<uint32_t>(bytes, kDataOffsetField)};
-    if (std::max(table.header_offset, table.data_offset) >= installer.Size()) break;
-    return table;
+    return SetupLoaderTable{NumberAt<uint32_t>(bytes, kHeaderOffsetField),
+                            NumberAt<uint32_t>(bytes, kDataOffsetField)};
   }
   return std::nullopt;
 }

@@ -48,6 +48,9 @@ bool ReadGogInstaller(std::istream& stream, const UnpackedFileWriter& write,
   InstallerFile installer(stream);
   const std::optional<SetupLoaderTable> table = FindLoaderTable(installer);
   if (!table) return Fail(error, "it is not an Inno Setup installer");
+  if (std::max(table->header_offset, table->data_offset) >= installer.Size()) {
+    return Fail(error, kCutShort);
+  }
 
   SetupEntries entries;
   std::vector<GogOutputFile> files;

@@ -114,7 +114,7 @@ TEST(DamagedInstaller, ContainerIsChecked) {
       {Flipped(sound, table + 20), kNotInno},
       {broken_table + sound.substr(broken_table.size()), ""},
       {std::string(8 << 20, ' ') + sound, kNotInno},
-      {sound.substr(0, version), kNotInno},
+      {sound.substr(0, version), kCutShort},
       {sound.substr(0, version + 63), kCutShort},
       {sound.substr(0, block + 8), kCutShort},
       {sound.substr(0, block + 5000), kCutShort},
