@@ -179,6 +179,9 @@ TEST(InstallerReader, RefusesWhatItDoesNotRead) {
       {"Compression=zip/9\nSolidCompression=yes", compressed},
       {"Compression=bzip/1\nSolidCompression=yes", compressed},
       {"Compression=bzip/9", compressed},
+      {"DiskSpanning=yes",
+       "the installer's files are in setup_rainbow_six-1.bin and the files after it: installers in "
+       "several files are not read"},
   };
   for (const auto& [settings, error] : cases) {
     const std::string installer = InnoScript(settings)
