@@ -74,7 +74,7 @@ void UnpackAndReportMemory(const std::string& installer, const std::string& fold
   };
   std::ifstream stream(installer, std::ios::binary);
   std::string error;
-  if (!ReadGogInstaller(stream, write, {}, error)) throw std::runtime_error(error);
+  if (!ReadGogInstaller(stream, "installer.exe", write, {}, error)) throw std::runtime_error(error);
 
   std::ifstream status("/proc/self/status");
   std::string word;

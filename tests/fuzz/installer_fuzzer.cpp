@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   };
   std::string error;
-  const bool succeeded = ReadGogInstaller(installer, check, {}, error);
+  const bool succeeded = ReadGogInstaller(installer, "installer.exe", check, {}, error);
   if (succeeded != error.empty()) std::abort();
   return 0;
 }

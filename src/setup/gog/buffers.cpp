@@ -18,4 +18,17 @@ bool TryAppend(Bytes& buffer, ByteView more, uint64_t limit) {
   return true;
 }
 
+bool TryReserve(Bytes& buffer, uint64_t size) {
+  buffer.clear();
+  if (size <= buffer.capacity()) return true;
+  buffer = Bytes();
+  if (size > buffer.max_size()) return false;
+  try {
+    buffer.reserve(size);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace gog

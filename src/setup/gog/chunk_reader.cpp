@@ -12,8 +12,27 @@ namespace {
 using Magic = std::array<uint8_t, 4>;
 constexpr Magic kChunkMagic = {'z', 'l', 'b', 0x1A};
 
-// Only the first byte tells the formats apart: Inno Setup's LZMA properties are always above it.
+// Every method's stream follows the same magic, so the stream's first bytes tell them apart.
+// LZMA2's begins with a dictionary size of at most 40, and Inno Setup's LZMA properties are always
+// above that; zip and bzip2 streams begin with headers of their own.
 constexpr uint8_t kLargestLzma2Property = 40;
+
+bool IsBzip2Stream(ByteView stream) {
+  return stream.size() >= 4 && stream[0] == 'B' && stream[1] == 'Z' && stream[2] == 'h' &&
+         stream[3] >= '1' && stream[3] <= '9';
+}
+
+// Deflate with a window of at most 32 KiB, and a check that makes the two bytes a multiple of 31.
+bool IsZlibStream(ByteView stream) {
+  return stream.size() >= 2 && (stream[0] & 0x0F) == 8 && stream[0] >> 4 <= 7 &&
+         (stream[0] << 8 | stream[1]) % 31 == 0;
+}
+
+// None for the methods that are not read.
+const LzmaFormat* FormatOf(ByteView stream) {
+  if (!stream.empty() && stream[0] <= kLargestLzma2Property) return &kLzma2;
+  return IsBzip2Stream(stream) || IsZlibStream(stream) ? nullptr : &kLzma;
+}
 
 constexpr size_t kBufferSize = 1 << 16;
 
@@ -76,8 +95,11 @@ bool ChunkReader::Open(const InnoDataEntry& entry, uint64_t content, std::string
       .start_offset = entry.start_offset, .unread = content, .end = content + entry.chunk_size};
   if (!Fetch(error)) return false;
 
-  const bool is_lzma2 = !chunk_.input.empty() && chunk_.input[0] <= kLargestLzma2Property;
-  is_open_ = decoder_.Start(is_lzma2 ? kLzma2 : kLzma, chunk_.input);
+  const LzmaFormat* format = FormatOf(chunk_.input);
+  if (!format) {
+    return Fail(error, "the installer's files are compressed in a way that Halvorn cannot read");
+  }
+  is_open_ = decoder_.Start(*format, chunk_.input);
   return is_open_ || Fail(error, kNotUnpacked);
 }
 

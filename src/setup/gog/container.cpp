@@ -82,8 +82,12 @@ bool CheckVersion(InstallerFile& installer, uint64_t position, std::string& erro
   std::array<uint8_t, kVersionLineSize> bytes;
   if (!installer.Read(position, bytes)) return Fail(error, kCutShort);
   const std::string line(bytes.begin(), std::ranges::find(bytes, 0));
-  return IsReadableVersion(line) ||
-         Fail(error, "this installer is a version Halvorn cannot read (" + line + ")");
+  if (IsReadableVersion(line)) return true;
+  const bool shows_something =
+      std::ranges::any_of(line, [](unsigned char c) { return c > ' ' && c < 0x7F; });
+  return Fail(error, "this installer is a version Halvorn cannot read (" +
+                         (shows_something ? line : "its version line holds nothing printable") +
+                         ")");
 }
 
 bool JoinSubChunks(InstallerFile& installer, uint64_t position, uint64_t end, Bytes& joined,
@@ -138,10 +142,8 @@ std::optional<SetupLoaderTable> FindLoaderTable(InstallerFile& installer) {
   for (size_t at = 0; at + kLoaderTableSize <= front.size(); ++at) {
     const ByteView bytes(&front[at], kLoaderTableSize);
     if (!IsLoaderTable(bytes)) continue;
-    const SetupLoaderTable table{NumberAt<uint32_t>(bytes, kHeaderOffsetField),
-                                 NumberAt<uint32_t>(bytes, kDataOffsetField)};
-    if (std::max(table.header_offset, table.data_offset) >= installer.Size()) break;
-    return table;
+    return SetupLoaderTable{NumberAt<uint32_t>(bytes, kHeaderOffsetField),
+                            NumberAt<uint32_t>(bytes, kDataOffsetField)};
   }
   return std::nullopt;
 }

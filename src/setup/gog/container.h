@@ -22,7 +22,8 @@ struct SetupBlocks {
   Bytes data_entries;
 };
 
-// The first table with a sound checksum decides: nothing is found when it points outside the file.
+// The first table with a sound checksum decides, also when it points past the end of the file: the
+// setup data comes last, so an installer that was not downloaded whole has lost it.
 std::optional<SetupLoaderTable> FindLoaderTable(InstallerFile& installer);
 
 // Checks the version line, then verifies and unpacks the two blocks after it.

@@ -18,17 +18,25 @@ constexpr uint64_t kLargestFile = std::numeric_limits<uint32_t>::max();
 
 }  // namespace
 
-// A file that outgrows its stated size or the memory drops the rest and says so only in the end.
-// Its parts are still read: one of them may have a better reason to fail.
+// A file gets its stated size as room at once. One that cannot get it, or that would outgrow it,
+// drops the rest and says so only in the end. Its parts are still read: one of them may have a
+// better reason to fail.
 class GrowingFile {
  public:
   GrowingFile(const GogOutputFile& listed, Bytes& bytes)
       : listed_(listed), bytes_(bytes), fits_(listed.size <= kLargestFile) {
     bytes_.clear();
+    has_room_ = !fits_ || TryReserve(bytes_, listed.size);
   }
 
-  void Append(ByteView block) { fits_ = fits_ && TryAppend(bytes_, block, listed_.size); }
-  bool HasItsSize() const { return fits_ && bytes_.size() == listed_.size; }
+  void Append(ByteView block) {
+    fits_ = fits_ && has_room_ && TryAppend(bytes_, block, listed_.size);
+  }
+  // Empty when the file is whole.
+  std::string Shortfall() const {
+    if (fits_ && bytes_.size() == listed_.size) return "";
+    return NotUnpacked() + (has_room_ ? " (size)" : " (not enough memory)");
+  }
   std::string NotUnpacked() const {
     return "could not unpack " + listed_.name + " from the installer";
   }
@@ -37,6 +45,7 @@ class GrowingFile {
   const GogOutputFile& listed_;
   Bytes& bytes_;
   bool fits_;
+  bool has_room_ = false;
 };
 
 namespace {
@@ -89,7 +98,8 @@ bool FileAssembler::Assemble(const GogOutputFile& listed, Bytes& bytes, std::str
     const bool read = part.zlib ? InflatePart(part, file, error) : CopyPart(part, file, error);
     if (!read) return false;
   }
-  return file.HasItsSize() || Fail(error, file.NotUnpacked() + " (size)");
+  const std::string shortfall = file.Shortfall();
+  return shortfall.empty() || Fail(error, shortfall);
 }
 
 bool FileAssembler::CopyPart(const GogFilePart& part, GrowingFile& file, std::string& error) {

@@ -44,5 +44,6 @@ bool UnpackGogInstaller(const std::string& path, const std::string& dest,
     MakeFoldersOf(folder, name);
     return WriteUnpackedFile(folder + name, bytes, write_error);
   };
-  return ReadGogInstaller(stream, write, progress, error);
+  const std::string name = path.substr(path.find_last_of("\\/") + 1);
+  return ReadGogInstaller(stream, name, write, progress, error);
 }

@@ -27,6 +27,15 @@ bool CheckForGame(const std::vector<GogOutputFile>& files, std::string& error) {
               "there is no RainbowSix.exe in this installer: is it the Rainbow Six installer?");
 }
 
+// An installer in several files keeps no file data in the program: its first slice of data lies
+// beside it, under its own name with "-1.bin" in place of the extension.
+bool CheckInOneFile(const SetupLoaderTable& table, const std::string& name, std::string& error) {
+  const std::string slice = name.substr(0, name.rfind('.')) + "-1.bin";
+  return table.data_offset != 0 ||
+         Fail(error, "the installer's files are in " + slice +
+                         " and the files after it: installers in several files are not read");
+}
+
 bool ExtractFiles(FileAssembler& assembler, const std::vector<GogOutputFile>& files,
                   const UnpackedFileWriter& write, const UnpackProgress& progress,
                   std::string& error) {
@@ -42,17 +51,22 @@ bool ExtractFiles(FileAssembler& assembler, const std::vector<GogOutputFile>& fi
 }  // namespace
 }  // namespace gog
 
-bool ReadGogInstaller(std::istream& stream, const UnpackedFileWriter& write,
-                      const UnpackProgress& progress, std::string& error) {
+bool ReadGogInstaller(std::istream& stream, const std::string& name,
+                      const UnpackedFileWriter& write, const UnpackProgress& progress,
+                      std::string& error) {
   using namespace gog;
   InstallerFile installer(stream);
   const std::optional<SetupLoaderTable> table = FindLoaderTable(installer);
   if (!table) return Fail(error, "it is not an Inno Setup installer");
+  if (std::max(table->header_offset, table->data_offset) >= installer.Size()) {
+    return Fail(error, kCutShort);
+  }
 
   SetupEntries entries;
   std::vector<GogOutputFile> files;
   if (!ReadEntries(installer, table->header_offset, entries, error) ||
-      !BuildOutputList(entries, files, error) || !CheckForGame(files, error)) {
+      !BuildOutputList(entries, files, error) || !CheckForGame(files, error) ||
+      !CheckInOneFile(*table, name, error)) {
     return false;
   }
   FileAssembler assembler(installer, table->data_offset, entries.data);

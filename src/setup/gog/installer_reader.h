@@ -22,6 +22,8 @@ using UnpackProgress = std::function<void(int32_t done, int32_t total)>;
 using UnpackedFileWriter =
     std::function<bool(const std::string& name, ByteView bytes, std::string& error)>;
 
-// Stops at the first failure, with a short reason in `error`.
-bool ReadGogInstaller(std::istream& stream, const UnpackedFileWriter& write,
-                      const UnpackProgress& progress, std::string& error);
+// Stops at the first failure, with a short reason in `error`. `name` is the installer's file name,
+// which the reasons use to name its other files.
+bool ReadGogInstaller(std::istream& stream, const std::string& name,
+                      const UnpackedFileWriter& write, const UnpackProgress& progress,
+                      std::string& error);

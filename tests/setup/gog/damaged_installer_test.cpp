@@ -114,7 +114,7 @@ TEST(DamagedInstaller, ContainerIsChecked) {
       {Flipped(sound, table + 20), kNotInno},
       {broken_table + sound.substr(broken_table.size()), ""},
       {std::string(8 << 20, ' ') + sound, kNotInno},
-      {sound.substr(0, version), kNotInno},
+      {sound.substr(0, version), kCutShort},
       {sound.substr(0, version + 63), kCutShort},
       {sound.substr(0, block + 8), kCutShort},
       {sound.substr(0, block + 5000), kCutShort},
@@ -133,17 +133,32 @@ TEST(DamagedInstaller, ABlockMayNotEndInsideAChecksum) {
 }
 
 TEST(DamagedInstaller, OnlyTheKnownVersionsAreRead) {
-  const std::pair<std::string, bool> versions[] = {
-      {"(5.5.7) (u)", true},  {"(5.5.12) (u)", true},  {"(5.6.0) (u)", true},
-      {"(5.6.1) (u)", false}, {"(5.4.9) (u)", false},  {"(6.5.7) (u)", false},
-      {"(5.5.9)", false},     {"(5.5.9) (u)x", false}, {std::string(42, '?'), false},
+  enum Outcome { kRead, kQuoted, kBlank };
+  const auto line = [](const char* version) {
+    return std::string("Inno Setup Setup Data ") + version;
   };
-  for (const auto& [version, readable] : versions) {
+  const std::pair<std::string, Outcome> lines[] = {
+      {line("(5.5.7) (u)"), kRead},
+      {line("(5.5.12) (u)"), kRead},
+      {line("(5.6.0) (u)"), kRead},
+      {line("(5.6.1) (u)"), kQuoted},
+      {line("(5.4.9) (u)"), kQuoted},
+      {line("(6.5.7) (u)"), kQuoted},
+      {line("(5.5.9)"), kQuoted},
+      {line("(5.5.9) (u)x"), kQuoted},
+      {std::string(42, '?'), kQuoted},
+      {"\a(5.5.9)\a", kQuoted},
+      {"", kBlank},
+      {" \t\r\n\a\x7F", kBlank},
+      {"\x80\xC3\xA9\xFF", kBlank},
+  };
+  for (const auto& [version, outcome] : lines) {
     InstallerLayers layers = Layers();
-    layers.version = "Inno Setup Setup Data " + version;
-    EXPECT_EQ(
-        Unpack(PutTogether(layers)).error,
-        readable ? "" : "this installer is a version Halvorn cannot read (" + layers.version + ")");
+    layers.version = version;
+    const std::string refusal = "this installer is a version Halvorn cannot read (";
+    const std::string errors[] = {"", refusal + version + ")",
+                                  refusal + "its version line holds nothing printable)"};
+    EXPECT_EQ(Unpack(PutTogether(layers)).error, errors[outcome]) << version;
   }
 }
 

@@ -130,17 +130,20 @@ TEST_F(GogInstaller, ReadsBeyondFourGiB) {
   EXPECT_EQ(ReadTree(work_), (Files{{"RainbowSix.exe", "game"}, {"data/far", "far"}}));
 }
 
-TEST_F(GogInstaller, NeedsMemoryForAFileButNotForItsChunk) {
+TEST_F(GogInstaller, NeedsMemoryForOneCopyOfAFileButNotForItsChunk) {
   constexpr size_t kSpare = 32 << 20;
   InnoScript script("Compression=lzma2/fast\nSolidCompression=yes");
   script.Add("unwanted", std::string(kSpare, 'u'))
       .Add("RainbowSix.exe", std::string(kSpare / 8, 'g'))
-      .Add("data/huge", std::string(kSpare, 'h'));
+      .Add("data/large", std::string(kSpare / 4 * 3, 'l'))
+      .Add("data/huge", std::string(kSpare / 4 * 5, 'h'));
   WriteText(installer_, script.Compile());
 
   const ScarceMemory scarce(kSpare);
-  EXPECT_EQ(UnpackInto(work_), "could not unpack data\\huge from the installer (size)");
+  EXPECT_EQ(UnpackInto(work_),
+            "could not unpack data\\huge from the installer (not enough memory)");
   EXPECT_EQ(std::filesystem::file_size(work_ + "\\RainbowSix.exe"), kSpare / 8);
+  EXPECT_EQ(std::filesystem::file_size(work_ + "\\data\\large"), kSpare / 4 * 3);
   EXPECT_FALSE(IsFile(work_ + "\\data\\huge"));
 }
 

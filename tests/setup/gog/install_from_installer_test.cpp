@@ -55,6 +55,7 @@ TEST_F(InstallFromInstaller, SaysWhyAnInstallerCannotBeReadAndLeavesNothing) {
   const std::string sound = CompileGame();
   const InstallerLayers layers = TakeApart(sound);
   const size_t version_line = sound.rfind(layers.version);
+  const size_t amid_the_files = version_line - layers.chunks.size() / 2;
   const auto flipped = [&](size_t at) { return std::string(sound).replace(at, 1, 1, ~sound[at]); };
 
   // This one fails at the last file, when the work folder is nearly full.
@@ -62,15 +63,26 @@ TEST_F(InstallFromInstaller, SaysWhyAnInstallerCannotBeReadAndLeavesNothing) {
   InstallerLayers encrypted = layers;
   SetDataField(encrypted, data.size() - 1, kFlags, data.back().flags | gog::kChunkEncrypted);
 
+  const auto game_only = [](const std::string& settings) {
+    return InnoScript(settings).Add("RainbowSix.exe", "game").Compile();
+  };
   const std::pair<std::string, std::string> cases[] = {
       {CompileGame(InnoVersion::TooOld),
        "this installer is a version Halvorn cannot read (Inno Setup Setup Data (5.5.6) (u))"},
+      {std::string(sound).replace(version_line, 64, 64, '\0'),
+       "this installer is a version Halvorn cannot read (its version line holds nothing "
+       "printable)"},
+      {game_only("Compression=zip"),
+       "the installer's files are compressed in a way that Halvorn cannot read"},
+      {game_only("DiskSpanning=yes"),
+       "the installer's files are in setup of the game-1.bin and the files after it: installers in "
+       "several files are not read"},
+      {sound.substr(0, amid_the_files), "the installer is cut short"},
       {InnoScript("").Add("Other.exe", "other").Add("data/a", "a").Compile(),
        "there is no RainbowSix.exe in this installer: is it the Rainbow Six installer?"},
       {sound.substr(0, version_line + 1000), "the installer is cut short"},
       {flipped(version_line + 1000), "the installer's header is damaged (checksum)"},
-      {flipped(version_line - layers.chunks.size() / 2),
-       "a file in the installer could not be unpacked"},
+      {flipped(amid_the_files), "a file in the installer could not be unpacked"},
       {PutTogether(encrypted), "the installer is encrypted"},
   };
   for (const auto& [installer, reason] : cases) {

@@ -171,9 +171,25 @@ TEST(InstallerReader, RefusesAnotherProgramsInstallerBeforeWritingAnything) {
   EXPECT_THAT(unpacked.files, IsEmpty());
 }
 
-TEST(InstallerReader, RefusesOtherCompressions) {
-  EXPECT_EQ(Unpack(InnoScript("Compression=bzip").Add("RainbowSix.exe", "game").Compile()).error,
-            "a file in the installer could not be unpacked");
+TEST(InstallerReader, RefusesWhatItDoesNotRead) {
+  const std::string compressed =
+      "the installer's files are compressed in a way that Halvorn cannot read";
+  const std::pair<std::string, std::string> cases[] = {
+      {"Compression=zip/1", compressed},
+      {"Compression=zip/9\nSolidCompression=yes", compressed},
+      {"Compression=bzip/1\nSolidCompression=yes", compressed},
+      {"Compression=bzip/9", compressed},
+      {"DiskSpanning=yes",
+       "the installer's files are in setup_rainbow_six-1.bin and the files after it: installers in "
+       "several files are not read"},
+  };
+  for (const auto& [settings, error] : cases) {
+    const std::string installer = InnoScript(settings)
+                                      .Add("RainbowSix.exe", Noise(100'000))
+                                      .Add("data/stored", "stored", "Flags: nocompression")
+                                      .Compile();
+    EXPECT_EQ(Unpack(installer).error, error) << settings;
+  }
 }
 
 }  // namespace

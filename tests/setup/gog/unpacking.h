@@ -28,6 +28,9 @@ struct Unpacked {
   std::string error;  // Empty after a success.
 };
 
+// What the reader is told the installer is called.
+inline constexpr char kInstallerName[] = "setup_rainbow_six.exe";
+
 inline Unpacked Unpack(std::istream& installer, const UnpackProgress& progress = {}) {
   Unpacked unpacked;
   const auto keep = [&](std::string name, ByteView bytes, std::string&) {
@@ -35,7 +38,8 @@ inline Unpacked Unpack(std::istream& installer, const UnpackProgress& progress =
     unpacked.files[name].assign(bytes.begin(), bytes.end());
     return true;
   };
-  const bool succeeded = ReadGogInstaller(installer, keep, progress, unpacked.error);
+  const bool succeeded =
+      ReadGogInstaller(installer, kInstallerName, keep, progress, unpacked.error);
   EXPECT_EQ(succeeded, unpacked.error.empty());
   return unpacked;
 }
