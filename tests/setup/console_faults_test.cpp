@@ -198,13 +198,25 @@ TEST(ConsoleFaults, AFailureOnTheWayEndsTheInstall) {
   ExpectEachToFail(kFailuresOnTheWay, /*writes_nothing=*/false);
 }
 
-TEST(ConsoleFaults, ADataFolderThatCannotBeListedIsNoInstall) {
-  const SampleInstall sample;
-  const Handle lock =
-      OwnHandle(CreateFileA((sample.game + "data").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  sample.ExpectFailed(sample.RunSetup(),
-                      "None of the game's files were found in " + sample.game + "data");
+// Held open by another program, or forbidden to the player: neither passes for missing or empty.
+TEST(ConsoleFaults, WhatCannotBeReadIsNamedBeforeAFileIsWritten) {
+  const struct {
+    const char* path;
+    Handle (*lock)(const string&);
+    string line;
+  } cases[] = {
+      {"data", LockFolder, "Could not read the game's files: {game}data cannot be listed."},
+      {"data\\save\\Alpha", LockFolder,
+       "Could not read the game's files: {game}data\\save\\Alpha cannot be listed."},
+  };
+  for (const auto& [path, lock, line] : cases) {
+    SCOPED_TRACE(path);
+    const SampleInstall sample;
+    const Handle locked = lock(sample.game + path);
+    sample.ExpectFailed(sample.RunSetup({"--migrate"}),
+                        string(line).replace(line.find("{game}"), 6, sample.game));
+    EXPECT_FALSE(IsFolder(sample.destination));
+  }
 }
 
 TEST(ConsoleFaults, AFileTooLargeForMemoryIsAnErrorAndNoCrash) {

@@ -45,6 +45,8 @@ Bytes TroubledCompiler();
 
 // Keeps every other program from opening the file, which is made when it does not exist.
 Handle Lock(const std::string& path);
+// Keeps every other program from listing the folder.
+Handle LockFolder(const std::string& path);
 
 // Gives the file a size without writing to the disk.
 void Resize(const std::string& path, int64_t size);
