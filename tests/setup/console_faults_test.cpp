@@ -205,6 +205,7 @@ TEST(ConsoleFaults, WhatCannotBeReadIsNamedBeforeAFileIsWritten) {
     Handle (*lock)(const string&);
     string line;
   } cases[] = {
+      {"RainbowSix.exe", Lock, "Could not read {game}RainbowSix.exe"},
       {"data", LockFolder, "Could not read the game's files: {game}data cannot be listed."},
       {"data\\save\\Alpha", LockFolder,
        "Could not read the game's files: {game}data\\save\\Alpha cannot be listed."},

@@ -54,7 +54,8 @@ bool LoadGame(Job& job) {
   const std::string path = job.source + "RainbowSix.exe";
   job.state.Log("Checking " + path + " ...");
   if (!ReadWholeFile(path, job.game.file)) {
-    return job.state.Fail("RainbowSix.exe was not found in " + job.source);
+    return job.state.Fail(IsFile(path) ? "Could not read " + path
+                                       : "RainbowSix.exe was not found in " + job.source);
   }
   std::string reason;
   if (rc::LoadGameExecutable(job.game.file, job.game.data, reason, /*eagle_watch=*/false)) {
