@@ -73,6 +73,9 @@ Handle OpenForReading(const std::string& path) {
 
 bool IsLink(const std::string& path) {
   if (!HasAttribute(path, FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  // The tag is read from the folder's entry in its parent. When that cannot be read, the reparse
+  // point may still lead elsewhere, and taking it for a link is the safe side: DeleteTree then
+  // removes the link itself and never what lies behind it.
   WIN32_FIND_DATAA entry{};
   return !FindFirst(path, entry) || IsLinkTag(entry.dwReserved0);
 }
