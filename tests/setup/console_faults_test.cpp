@@ -2,10 +2,12 @@
 // error line and exit code 1, leave no work folder, and leave the game's folder as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <span>
 
 #include "host/files.h"
 #include "setup/sample_install.h"
+#include "support/process.h"
 
 namespace {
 
@@ -218,6 +220,28 @@ TEST(ConsoleFaults, WhatCannotBeReadIsNamedBeforeAFileIsWritten) {
                         string(line).replace(line.find("{game}"), 6, sample.game));
     EXPECT_FALSE(IsFolder(sample.destination));
   }
+}
+
+// A migrated file takes its name only when it is whole. Ended inside a large save, the setup leaves
+// no part of it under that name, which the next install would keep as the player's.
+TEST(ConsoleFaults, ASetupEndedInsideASaveLeavesNoPartOfIt) {
+  namespace fs = std::filesystem;
+  const SampleInstall sample;
+  constexpr int64_t kSize = int64_t{1} << 30;
+  Resize(sample.game + "data\\save\\Alpha\\m01.sav", kSize);
+  // A folder's backslash is doubled, or it would escape the closing quote.
+  const Handle setup = StartProcess('"' + sample.setup + "\" --source \"" + sample.game +
+                                    "\\\" --dest \"" + sample.destination + "\\\" --migrate");
+  const fs::path copies = sample.destination + "data\\save\\Alpha";
+  ASSERT_TRUE(WaitFor([&] {
+    std::error_code absent;
+    return !fs::is_empty(copies, absent) && !absent;
+  }));
+  TerminateProcess(setup.get(), 1);
+  WaitForSingleObject(setup.get(), INFINITE);
+
+  const fs::path save = copies / "m01.sav";
+  EXPECT_TRUE(!fs::exists(save) || fs::file_size(save) == kSize);
 }
 
 TEST(ConsoleFaults, AFileTooLargeForMemoryIsAnErrorAndNoCrash) {
