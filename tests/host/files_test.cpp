@@ -125,7 +125,8 @@ TEST_F(Files, ATreeIsListedAndDeletedWhole) {
 // Listed in ANSI, Łukasz would come back as its look-alike Lukasz, and one of the two be lost.
 TEST_F(Files, AListingThatIsNotWholeFailsAndSaysWhy) {
   WriteText(scratch / "tree\\Lukasz\\x.sav", "");
-  std::filesystem::create_directories(std::filesystem::path(scratch / "tree") / L"\u0141ukasz");
+  const std::filesystem::path look_alike = std::filesystem::path(scratch / "tree") / L"\u0141ukasz";
+  std::filesystem::create_directory(look_alike);
   WriteText(scratch / "locked\\x.sav", "");
   const Handle lock = OwnHandle(CreateFileA((scratch / "locked").c_str(), GENERIC_READ, 0, nullptr,
                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -156,6 +157,7 @@ TEST_F(Files, AListingThatIsNotWholeFailsAndSaysWhy) {
   std::string failure;
   EXPECT_TRUE(FilesMatching(scratch / "tree\\*.cmp", files, failure));
   EXPECT_TRUE(files.empty());
+  std::filesystem::remove(look_alike);
 }
 
 // Wine can make no reparse point of any other kind for DeleteTree to meet.

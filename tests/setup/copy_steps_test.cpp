@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "host/files.h"
+#include "setup/install/paths.h"
 #include "setup/sample_install.h"
 
 namespace {
@@ -19,6 +20,19 @@ using testing::Pair;
 
 struct Steps : SampleInstall {
   Steps() { MakeFolders(destination); }
+  // DeleteTree cannot name them either.
+  ~Steps() {
+    for (const std::filesystem::path& path : look_alikes) std::filesystem::remove(path);
+  }
+
+  // Copies the game's file to a name with \u0141 for its first L, a letter that the code page
+  // lacks.
+  void AddLookAlike(const std::string& file) {
+    const std::string name = FileNameOf(file);
+    look_alikes.push_back(std::filesystem::path(game + FolderOf(file)) /
+                          (L"\u0141" + std::filesystem::path(name.substr(1)).wstring()));
+    std::filesystem::copy_file(game + file, look_alikes.back());
+  }
 
   void Add(const std::vector<std::string>& files) const {
     for (const std::string& file : files) WriteText(game + file, file);
@@ -34,6 +48,7 @@ struct Steps : SampleInstall {
                     bool error) { log.push_back(error ? '!' + line : line); },
       .progress = [this](int position, int range) { progress.emplace_back(position, range); }};
   InstallState state{{}, host};
+  std::vector<std::filesystem::path> look_alikes;
 };
 
 class CopySteps : public testing::Test, protected Steps {};
@@ -131,7 +146,7 @@ TEST_F(CopySteps, MusicAndTheCodecFailWithoutEndingIt) {
 // Each spoils the game or the destination, and returns a lock to hold while the step runs.
 struct StepFault {
   const char* name;
-  Handle (*spoil)(const Steps&);
+  Handle (*spoil)(Steps&);
   bool (Steps::*step)() const;
   // The log's last line, and when given the one before it; and a file that must not arrive.
   const char* last_line;
@@ -143,47 +158,44 @@ constexpr char kSomePackFiles[] = "!Some of Eagle Watch's files could not be cop
 
 const StepFault kStepFaults[] = {
     {"a campaign that cannot be listed",
-     [](const Steps& s) { return LockFolder(s.game + "data\\save\\Alpha"); }, &Steps::CopyData,
+     [](Steps& s) { return LockFolder(s.game + "data\\save\\Alpha"); }, &Steps::CopyData,
      "!Could not read the game's files: {game}data\\save\\Alpha cannot be listed.", nullptr,
      "data/save/Alpha.cmp"},
     {"a campaign beside its look-alike",
-     [](const Steps& s) {
-       std::filesystem::create_directories(std::filesystem::path(s.game + "data\\save") /
-                                           L"\u0141ukasz.cmp");
-       s.Add({"data/save/Lukasz.cmp"});
+     [](Steps& s) {
+       s.Add({"data\\save\\Lukasz.cmp"});
+       s.AddLookAlike("data\\save\\Lukasz.cmp");
        return Handle();
      },
      &Steps::CopyData,
      "!Could not read the game's files: {game}data\\save\\?ukasz.cmp has letters in its name "
      "that are not in Windows' language for non-Unicode programs.",
      nullptr, "data/save/Lukasz.cmp"},
-    {"music that cannot be listed", [](const Steps& s) { return LockFolder(s.game + "MUSIC"); },
+    {"music that cannot be listed", [](Steps& s) { return LockFolder(s.game + "MUSIC"); },
      &Steps::CopyTracks, "!Could not read the music: {game}MUSIC cannot be listed.", nullptr,
      "music/PUT MUSIC TRACKS HERE.txt"},
     {"a folder of the pack that cannot be listed",
-     [](const Steps& s) { return LockFolder(s.game + "data\\map\\MP01"); }, &Steps::CopyPack,
+     [](Steps& s) { return LockFolder(s.game + "data\\map\\MP01"); }, &Steps::CopyPack,
      "!Could not read Eagle Watch's files: {game}data\\map\\MP01 cannot be listed.", nullptr,
      nullptr},
     {"a campaign of the pack that cannot be listed",
-     [](const Steps& s) { return LockFolder(s.game + "data\\save\\Bravo"); }, &Steps::CopyPack,
+     [](Steps& s) { return LockFolder(s.game + "data\\save\\Bravo"); }, &Steps::CopyPack,
      "!Could not read Eagle Watch's campaigns: {game}data\\save\\Bravo cannot be listed.", nullptr,
      "mpack/save/Bravo.mpc"},
     {"a campaign of the pack that cannot be read",
-     [](const Steps& s) { return Lock(s.game + "data\\save\\Bravo.mpc"); }, &Steps::CopyPack,
+     [](Steps& s) { return Lock(s.game + "data\\save\\Bravo.mpc"); }, &Steps::CopyPack,
      kSomePackFiles, R"(!  could not copy save\Bravo.mpc)", nullptr},
     {"a file in the way of a campaign's folder",
-     [](const Steps& s) {
+     [](Steps& s) {
        WriteText(s.destination + "mpack\\save\\Bravo", "");
        return Handle();
      },
      &Steps::CopyPack, kSomePackFiles, R"(!  could not copy save\Bravo\mp01.sav)",
      "mpack/save/Bravo.mpc"},
     {"a plan of the pack beside its look-alike",
-     [](const Steps& s) {
+     [](Steps& s) {
        WriteText(s.game + "data\\plan\\Lukasz.pln", "mp01.map");
-       std::filesystem::copy_file(
-           s.game + "data\\plan\\Lukasz.pln",
-           std::filesystem::path(s.game + "data\\plan") / L"\u0141ukasz.pln");
+       s.AddLookAlike("data\\plan\\Lukasz.pln");
        return Handle();
      },
      &Steps::CopyPack,
@@ -191,10 +203,10 @@ const StepFault kStepFaults[] = {
      "that are not in Windows' language for non-Unicode programs.",
      nullptr, "mpack/plan/Lukasz.pln"},
     {"a plan of the pack that cannot be read",
-     [](const Steps& s) { return Lock(s.game + "data\\plan\\Rooftop.pln"); }, &Steps::CopyPack,
+     [](Steps& s) { return Lock(s.game + "data\\plan\\Rooftop.pln"); }, &Steps::CopyPack,
      kSomePackFiles, R"(!  could not copy plan\Rooftop.pln)", nullptr},
     {"a folder in the way of a plan",
-     [](const Steps& s) {
+     [](Steps& s) {
        MakeFolders(s.destination + "mpack\\plan\\Rooftop.pln");
        return Handle();
      },

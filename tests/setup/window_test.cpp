@@ -159,10 +159,14 @@ TEST_F(Window, ItTakesNoLookAlikeForItsOwnFolder) {
   // No ANSI command line can name the folder, so the setup is started from inside it.
   const fs::path before = fs::current_path();
   fs::current_path(own);
-  const WindowDriver window(".\\HalvornSetup.exe");
-  fs::current_path(before);
-  EXPECT_EQ(window.Text(kSource), "");
-  EXPECT_EQ(window.Text(kDestination), scratch / "?ukasz\\Halvorn");
+  {
+    const WindowDriver window(".\\HalvornSetup.exe");
+    fs::current_path(before);
+    EXPECT_EQ(window.Text(kSource), "");
+    EXPECT_EQ(window.Text(kDestination), scratch / "?ukasz\\Halvorn");
+  }
+  // DeleteTree cannot name it either.
+  fs::remove_all(own);
 }
 
 TEST_F(Window, AHugePlanIsOfferedLikeAnyOther) {
