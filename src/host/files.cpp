@@ -24,15 +24,37 @@ Search FindFirst(const std::string& pattern, WIN32_FIND_DATAA& entry) {
   return Search(search == INVALID_HANDLE_VALUE ? nullptr : search);
 }
 
-// Calls visit(name, is_folder) for every match but "." and "..".
-void ForEachEntry(const std::string& pattern, auto visit) {
-  WIN32_FIND_DATAA entry;
-  const Search search = FindFirst(pattern, entry);
-  if (!search) return;
+// Calls visit(name, is_folder) for every match but "." and "..". Returns false when Windows could
+// not list them all, or when a name has letters that the code page lacks: listed in ANSI, such a
+// name would come back as another entry's. `failure` then says which, for the caller's sentence.
+// A folder that does not exist, and a pattern that matches nothing, are whole listings of nothing.
+bool ForEachEntry(const std::string& pattern, auto visit, std::string* failure = nullptr) {
+  const std::string folder = pattern.substr(0, pattern.rfind('\\') + 1);
+  const auto fail = [&](const std::string& reason) {
+    if (failure) *failure = reason;
+    return false;
+  };
+  WIN32_FIND_DATAW entry;
+  const HANDLE first = FindFirstFileW(ToWide(pattern).c_str(), &entry);
+  if (first == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           fail(folder.substr(0, folder.size() - 1) + " cannot be listed");
+  }
+  const Search search(first);
   do {
-    const std::string name = entry.cFileName;
-    if (name != "." && name != "..") visit(name, entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  } while (FindNextFileA(search.get(), &entry));
+    const std::wstring_view wide = entry.cFileName;
+    if (wide == L"." || wide == L"..") continue;
+    const std::string name = ToAnsi(wide);
+    if (!FitsCodePage(wide)) {
+      return fail(folder + name +
+                  " has letters in its name that are not in Windows' language for non-Unicode "
+                  "programs");
+    }
+    visit(name, entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  } while (FindNextFileW(search.get(), &entry));
+  return GetLastError() == ERROR_NO_MORE_FILES ||
+         fail(folder.substr(0, folder.size() - 1) + " cannot be listed");
 }
 
 bool HasAttribute(const std::string& path, DWORD attribute) {
@@ -51,6 +73,9 @@ Handle OpenForReading(const std::string& path) {
 
 bool IsLink(const std::string& path) {
   if (!HasAttribute(path, FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  // The tag is read from the folder's entry in its parent. When that cannot be read, the reparse
+  // point may still lead elsewhere, and taking it for a link is the safe side: DeleteTree then
+  // removes the link itself and never what lies behind it.
   WIN32_FIND_DATAA entry{};
   return !FindFirst(path, entry) || IsLinkTag(entry.dwReserved0);
 }
@@ -208,18 +233,22 @@ bool DeleteTree(const std::string& folder) {
   return RemoveDirectoryA(itself.c_str());
 }
 
-std::vector<std::string> FilesMatching(const std::string& pattern) {
-  std::vector<std::string> files;
-  ForEachEntry(pattern, [&](const std::string& name, bool is_folder) {
-    if (!is_folder) files.push_back(name);
-  });
-  return files;
+bool FilesMatching(const std::string& pattern, std::vector<std::string>& files,
+                   std::string& failure) {
+  return ForEachEntry(
+      pattern,
+      [&](const std::string& name, bool is_folder) {
+        if (!is_folder) files.push_back(name);
+      },
+      &failure);
 }
 
-void ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
-              std::vector<std::string>& folders) {
-  ForEachEntry(root + prefix + "*", [&](const std::string& name, bool is_folder) {
+bool ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
+              std::vector<std::string>& folders, std::string& failure) {
+  bool whole = true;
+  const auto visit = [&](const std::string& name, bool is_folder) {
     (is_folder ? folders : files).push_back(prefix + name);
-    if (is_folder) ListTree(root, prefix + name + "\\", files, folders);
-  });
+    whole = whole && (!is_folder || ListTree(root, prefix + name + "\\", files, folders, failure));
+  };
+  return ForEachEntry(root + prefix + "*", visit, &failure) && whole;
 }

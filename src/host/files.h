@@ -46,12 +46,17 @@ bool IsLinkTag(uint32_t reparse_tag);
 // True when the folder itself was removed. A link to a folder is removed, never followed.
 bool DeleteTree(const std::string& folder);
 
-// The names of the files, not the folders, that a path with wildcards finds.
-std::vector<std::string> FilesMatching(const std::string& pattern);
+// A listing below is whole, or false: a folder that could not be listed and an entry whose name the
+// code page cannot spell are failures, never empty, and `failure` says which as a reason for the
+// caller's sentence. A folder that does not exist lists as empty.
+
+// Appends the names of the files, not the folders, that a path with wildcards finds.
+bool FilesMatching(const std::string& pattern, std::vector<std::string>& files,
+                   std::string& failure);
 
 // Appends everything under root + prefix, depth first, as paths relative to `root`.
-void ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
-              std::vector<std::string>& folders);
+bool ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
+              std::vector<std::string>& folders, std::string& failure);
 
 // Deletes a work folder when its scope ends, however it ends.
 class ScopedWorkFolder {

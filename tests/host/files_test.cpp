@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "host/handle.h"
 #include "support/program.h"
 #include "support/scratch.h"
 
@@ -111,7 +112,8 @@ TEST_F(Files, ATreeIsListedAndDeletedWhole) {
   WriteText(scratch / "tree\\b.txt", "");
   std::vector<std::string> files;
   std::vector<std::string> folders;
-  ListTree(scratch / "tree\\", "", files, folders);
+  std::string failure;
+  EXPECT_TRUE(ListTree(scratch / "tree\\", "", files, folders, failure));
   EXPECT_THAT(files, UnorderedElementsAre("A\\deep\\x.txt", "b.txt"));
   EXPECT_THAT(folders, ElementsAre("A", "A\\deep"));
 
@@ -149,6 +151,44 @@ TEST_F(Files, AFolderIsKnownByWhereItIsAndNotByItsSpelling) {
   for (const auto& [path, folder, within] : cases) {
     EXPECT_EQ(LiesWithin(path, folder), within) << path << " in " << folder;
   }
+}
+
+// Listed in ANSI, Łukasz would come back as its look-alike Lukasz, and one of the two be lost.
+TEST_F(Files, AListingThatIsNotWholeFailsAndSaysWhy) {
+  WriteText(scratch / "tree\\Lukasz\\x.sav", "");
+  const std::filesystem::path look_alike = std::filesystem::path(scratch / "tree") / L"\u0141ukasz";
+  std::filesystem::create_directory(look_alike);
+  WriteText(scratch / "locked\\x.sav", "");
+  const Handle lock = OwnHandle(CreateFileA((scratch / "locked").c_str(), GENERIC_READ, 0, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  ASSERT_TRUE(lock);
+  const std::string unfit = scratch /
+                            "tree\\?ukasz has letters in its name that are not in "
+                            "Windows' language for non-Unicode programs";
+  const std::string locked = scratch / "locked cannot be listed";
+  // The folder, and why ListTree and FilesMatching fail in it; empty when they do not.
+  const std::string cases[][3] = {
+      {"tree\\", unfit, unfit},
+      {"", locked, ""},
+      {"locked\\", locked, locked},
+      {"missing\\", "", ""},
+  };
+  for (const auto& [folder, tree_failure, matching_failure] : cases) {
+    SCOPED_TRACE(folder);
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    std::string failure;
+    EXPECT_EQ(ListTree(scratch / folder, "", files, folders, failure), tree_failure.empty());
+    EXPECT_EQ(failure, tree_failure);
+    failure.clear();
+    EXPECT_EQ(FilesMatching(scratch / folder + "*", files, failure), matching_failure.empty());
+    EXPECT_EQ(failure, matching_failure);
+  }
+  std::vector<std::string> files;
+  std::string failure;
+  EXPECT_TRUE(FilesMatching(scratch / "tree\\*.cmp", files, failure));
+  EXPECT_TRUE(files.empty());
+  std::filesystem::remove(look_alike);
 }
 
 // Wine can make no reparse point of any other kind for DeleteTree to meet.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 
 #include "host/files.h"
 #include "setup/sample_install.h"
+#include "support/process.h"
 
 namespace {
 
@@ -255,13 +257,48 @@ TEST(ConsoleFaults, AGameInAWorkFolderIsNotDeletedWithIt) {
   EXPECT_TRUE(before == ReadTree(trial.scratch.Path()));
 }
 
-TEST(ConsoleFaults, ADataFolderThatCannotBeListedIsNoInstall) {
+// Held open by another program, or forbidden to the player: neither passes for missing or empty.
+TEST(ConsoleFaults, WhatCannotBeReadIsNamedBeforeAFileIsWritten) {
+  const struct {
+    const char* path;
+    Handle (*lock)(const string&);
+    string line;
+  } cases[] = {
+      {"RainbowSix.exe", Lock, "Could not read {game}RainbowSix.exe"},
+      {"data", LockFolder, "Could not read the game's files: {game}data cannot be listed."},
+      {"data\\save\\Alpha", LockFolder,
+       "Could not read the game's files: {game}data\\save\\Alpha cannot be listed."},
+  };
+  for (const auto& [path, lock, line] : cases) {
+    SCOPED_TRACE(path);
+    const SampleInstall sample;
+    const Handle locked = lock(sample.game + path);
+    sample.ExpectFailed(sample.RunSetup({"--migrate"}),
+                        string(line).replace(line.find("{game}"), 6, sample.game));
+    EXPECT_FALSE(IsFolder(sample.destination));
+  }
+}
+
+// A migrated file takes its name only when it is whole. Ended inside a large save, the setup leaves
+// no part of it under that name, which the next install would keep as the player's.
+TEST(ConsoleFaults, ASetupEndedInsideASaveLeavesNoPartOfIt) {
+  namespace fs = std::filesystem;
   const SampleInstall sample;
-  const Handle lock =
-      OwnHandle(CreateFileA((sample.game + "data").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  sample.ExpectFailed(sample.RunSetup(),
-                      "None of the game's files were found in " + sample.game + "data");
+  constexpr int64_t kSize = int64_t{1} << 30;
+  Resize(sample.game + "data\\save\\Alpha\\m01.sav", kSize);
+  // A folder's backslash is doubled, or it would escape the closing quote.
+  const Handle setup = StartProcess('"' + sample.setup + "\" --source \"" + sample.game +
+                                    "\\\" --dest \"" + sample.destination + "\\\" --migrate");
+  const fs::path copies = sample.destination + "data\\save\\Alpha";
+  ASSERT_TRUE(WaitFor([&] {
+    std::error_code absent;
+    return !fs::is_empty(copies, absent) && !absent;
+  }));
+  TerminateProcess(setup.get(), 1);
+  WaitForSingleObject(setup.get(), INFINITE);
+
+  const fs::path save = copies / "m01.sav";
+  EXPECT_TRUE(!fs::exists(save) || fs::file_size(save) == kSize);
 }
 
 TEST(ConsoleFaults, AFileTooLargeForMemoryIsAnErrorAndNoCrash) {

@@ -4,7 +4,10 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "host/files.h"
+#include "setup/install/paths.h"
 #include "setup/sample_install.h"
 
 namespace {
@@ -15,15 +18,28 @@ using testing::IsSupersetOf;
 using testing::Not;
 using testing::Pair;
 
-class CopySteps : public testing::Test, protected SampleInstall {
- protected:
-  CopySteps() { MakeFolders(destination); }
+struct Steps : SampleInstall {
+  Steps() { MakeFolders(destination); }
+  // DeleteTree cannot name them either.
+  ~Steps() {
+    for (const std::filesystem::path& path : look_alikes) std::filesystem::remove(path);
+  }
+
+  // Copies the game's file to a name with \u0141 for its first L, a letter that the code page
+  // lacks.
+  void AddLookAlike(const std::string& file) {
+    const std::string name = FileNameOf(file);
+    look_alikes.push_back(std::filesystem::path(game + FolderOf(file)) /
+                          (L"\u0141" + std::filesystem::path(name.substr(1)).wstring()));
+    std::filesystem::copy_file(game + file, look_alikes.back());
+  }
 
   void Add(const std::vector<std::string>& files) const {
     for (const std::string& file : files) WriteText(game + file, file);
   }
   bool CopyData() const { return CopyDataFolder(state, game, destination); }
   bool CopyPack() const { return CopyEagleWatch(state, game + "data\\", destination, "english"); }
+  bool CopyTracks() const { return CopyMusic(state, game, destination); }
 
   std::vector<std::string> log;
   std::vector<std::pair<int, int>> progress;
@@ -32,7 +48,10 @@ class CopySteps : public testing::Test, protected SampleInstall {
                     bool error) { log.push_back(error ? '!' + line : line); },
       .progress = [this](int position, int range) { progress.emplace_back(position, range); }};
   InstallState state{{}, host};
+  std::vector<std::filesystem::path> look_alikes;
 };
+
+class CopySteps : public testing::Test, protected Steps {};
 
 TEST_F(CopySteps, DataTakesTheGamesFilesAndOtherEditionsLanguagesOnly) {
   Add({"data/text/French/new.txt", "data/text/english/new.txt", "data/plan/m02.pln"});
@@ -116,20 +135,108 @@ TEST_F(CopySteps, AGameFileThatCannotBeCopiedEndsTheInstallAfterTheOthersWereTri
               IsSupersetOf({"data/texture/smoke.rsb", "mpack/texture/Halvorn.CXP"}));
 }
 
-TEST_F(CopySteps, MusicCodecAndMigrationsOfThePackFailWithoutEndingIt) {
-  const Handle locks[] = {Lock(game + "MUSIC/Track02.wav"), Lock(game + "VCT32150.dll"),
-                          Lock(game + "data/save/Bravo.mpc")};
-  MakeFolders(destination + "mpack/plan/Rooftop.pln");
-  state.options = {.migrate_eagle_watch_campaigns = true, .migrate_eagle_watch_plans = true};
-  CopyMusic(state, game, destination);
+TEST_F(CopySteps, MusicAndTheCodecFailWithoutEndingIt) {
+  const Handle locks[] = {Lock(game + "MUSIC/Track02.wav"), Lock(game + "VCT32150.dll")};
+  EXPECT_TRUE(CopyTracks());
   CopyVoiceCodec(state, game, destination);
-  EXPECT_TRUE(CopyPack());
-  EXPECT_THAT(log,
-              IsSupersetOf({R"(!  could not copy music\Track02.wav)", "  1 music files copied.",
-                            "!  could not copy VCT32150.dll", R"(!  could not copy save\Bravo.mpc)",
-                            "  Eagle Watch campaigns migrated: 0 (1 files)",
-                            R"(!  could not copy plan\Rooftop.pln)",
-                            "  Eagle Watch custom plans migrated: 0"}));
+  EXPECT_THAT(log, IsSupersetOf({R"(!  could not copy music\Track02.wav)",
+                                 "  1 music files copied.", "!  could not copy VCT32150.dll"}));
+}
+
+// Each spoils the game or the destination, and returns a lock to hold while the step runs.
+struct StepFault {
+  const char* name;
+  Handle (*spoil)(Steps&);
+  bool (Steps::*step)() const;
+  // The log's last line, and when given the one before it; and a file that must not arrive.
+  const char* last_line;
+  const char* line_before;
+  const char* never;
+};
+
+constexpr char kSomePackFiles[] = "!Some of Eagle Watch's files could not be copied.";
+
+const StepFault kStepFaults[] = {
+    {"a campaign that cannot be listed",
+     [](Steps& s) { return LockFolder(s.game + "data\\save\\Alpha"); }, &Steps::CopyData,
+     "!Could not read the game's files: {game}data\\save\\Alpha cannot be listed.", nullptr,
+     "data/save/Alpha.cmp"},
+    {"a campaign beside its look-alike",
+     [](Steps& s) {
+       s.Add({"data\\save\\Lukasz.cmp"});
+       s.AddLookAlike("data\\save\\Lukasz.cmp");
+       return Handle();
+     },
+     &Steps::CopyData,
+     "!Could not read the game's files: {game}data\\save\\?ukasz.cmp has letters in its name "
+     "that are not in Windows' language for non-Unicode programs.",
+     nullptr, "data/save/Lukasz.cmp"},
+    {"music that cannot be listed", [](Steps& s) { return LockFolder(s.game + "MUSIC"); },
+     &Steps::CopyTracks, "!Could not read the music: {game}MUSIC cannot be listed.", nullptr,
+     "music/PUT MUSIC TRACKS HERE.txt"},
+    {"a folder of the pack that cannot be listed",
+     [](Steps& s) { return LockFolder(s.game + "data\\map\\MP01"); }, &Steps::CopyPack,
+     "!Could not read Eagle Watch's files: {game}data\\map\\MP01 cannot be listed.", nullptr,
+     nullptr},
+    {"a campaign of the pack that cannot be listed",
+     [](Steps& s) { return LockFolder(s.game + "data\\save\\Bravo"); }, &Steps::CopyPack,
+     "!Could not read Eagle Watch's campaigns: {game}data\\save\\Bravo cannot be listed.", nullptr,
+     "mpack/save/Bravo.mpc"},
+    {"a campaign of the pack that cannot be read",
+     [](Steps& s) { return Lock(s.game + "data\\save\\Bravo.mpc"); }, &Steps::CopyPack,
+     kSomePackFiles, R"(!  could not copy save\Bravo.mpc)", nullptr},
+    {"a file in the way of a campaign's folder",
+     [](Steps& s) {
+       WriteText(s.destination + "mpack\\save\\Bravo", "");
+       return Handle();
+     },
+     &Steps::CopyPack, kSomePackFiles, R"(!  could not copy save\Bravo\mp01.sav)",
+     "mpack/save/Bravo.mpc"},
+    {"a plan of the pack beside its look-alike",
+     [](Steps& s) {
+       WriteText(s.game + "data\\plan\\Lukasz.pln", "mp01.map");
+       s.AddLookAlike("data\\plan\\Lukasz.pln");
+       return Handle();
+     },
+     &Steps::CopyPack,
+     "!Could not read Eagle Watch's plans: {game}data\\plan\\?ukasz.pln has letters in its name "
+     "that are not in Windows' language for non-Unicode programs.",
+     nullptr, "mpack/plan/Lukasz.pln"},
+    {"a plan of the pack that cannot be read",
+     [](Steps& s) { return Lock(s.game + "data\\plan\\Rooftop.pln"); }, &Steps::CopyPack,
+     kSomePackFiles, R"(!  could not copy plan\Rooftop.pln)", nullptr},
+    {"a folder in the way of a plan",
+     [](Steps& s) {
+       MakeFolders(s.destination + "mpack\\plan\\Rooftop.pln");
+       return Handle();
+     },
+     &Steps::CopyPack, kSomePackFiles, R"(!  could not copy plan\Rooftop.pln)", nullptr},
+};
+
+std::string WithGame(std::string line, const std::string& game) {
+  const size_t mark = line.find("{game}");
+  return mark == std::string::npos ? line : line.replace(mark, 6, game);
+}
+
+// As for the game's own files: no listing passes for an empty one, and no player's file is lost.
+TEST(CopyStepFaults, EachEndsTheInstallAndNamesTheCulprit) {
+  for (const StepFault& fault : kStepFaults) {
+    SCOPED_TRACE(fault.name);
+    Steps steps;
+    steps.state.options = {.migrate_campaigns = true,
+                           .migrate_eagle_watch_campaigns = true,
+                           .migrate_eagle_watch_plans = true};
+    const Handle lock = fault.spoil(steps);
+    EXPECT_FALSE((steps.*fault.step)());
+    ASSERT_FALSE(steps.log.empty());
+    EXPECT_EQ(steps.log.back(), WithGame(fault.last_line, steps.game));
+    if (fault.line_before) {
+      EXPECT_EQ(steps.log.rbegin()[1], fault.line_before);
+    }
+    if (fault.never) {
+      EXPECT_FALSE(IsFile(steps.destination + fault.never));
+    }
+  }
 }
 
 TEST_F(CopySteps, TheMusicNoteStaysUntilThereIsMusic) {

@@ -114,6 +114,13 @@ std::string ShortName(const std::string& path) {
   return name;
 }
 
+Handle LockFolder(const std::string& path) {
+  Handle folder = OwnHandle(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!folder) throw std::runtime_error("cannot lock " + path);
+  return folder;
+}
+
 void Resize(const std::string& path, int64_t size) {
   const Handle file =
       OwnHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));

@@ -45,6 +45,8 @@ Bytes TroubledCompiler();
 
 // Keeps every other program from opening the file, which is made when it does not exist.
 Handle Lock(const std::string& path);
+// Keeps every other program from listing the folder.
+Handle LockFolder(const std::string& path);
 
 // The path by the short names of its folders, which differ from the long ones here.
 std::string ShortName(const std::string& path);

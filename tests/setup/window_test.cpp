@@ -197,6 +197,26 @@ TEST_F(Window, InTheGameFolderItProposesOneBesideItAndDoesWithoutItsPicture) {
   EXPECT_EQ(window.WaitForExit(), 0);
 }
 
+// Named in ANSI, the setup's own folder would be its look-alike, which holds a game.
+TEST_F(Window, ItTakesNoLookAlikeForItsOwnFolder) {
+  namespace fs = std::filesystem;
+  const fs::path own = fs::path(scratch.Path()) / L"\u0141ukasz";
+  fs::create_directory(own);
+  fs::copy_file(setup, own / "HalvornSetup.exe");
+  fs::rename(game, scratch / "Lukasz");
+  // No ANSI command line can name the folder, so the setup is started from inside it.
+  const fs::path before = fs::current_path();
+  fs::current_path(own);
+  {
+    const WindowDriver window(".\\HalvornSetup.exe");
+    fs::current_path(before);
+    EXPECT_EQ(window.Text(kSource), "");
+    EXPECT_EQ(window.Text(kDestination), scratch / "?ukasz\\Halvorn");
+  }
+  // DeleteTree cannot name it either.
+  fs::remove_all(own);
+}
+
 TEST_F(Window, AHugePlanIsOfferedLikeAnyOther) {
   Resize(game + "data/plan/Rooftop.pln", 0x7FFF0000);
   const WindowDriver window(setup);

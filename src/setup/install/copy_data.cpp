@@ -41,6 +41,8 @@ struct Selection {
   Migration plans;
   size_t to_copy = 0;
   size_t missing = 0;
+  // Why the data folder could not be listed whole; empty when it could.
+  std::string failure;
 };
 
 std::set<std::string_view> EagleWatchOwnFiles() {
@@ -83,11 +85,12 @@ Kind KindOf(const Rules& rules, const std::string& file) {
 
 Selection Select(const SetupOptions& options, const std::string& source, const std::string& to) {
   Rules rules{options, source + "data\\", {GameFileList.begin(), GameFileList.end()}};
-  const std::vector<std::string> listing = FilesUnder(rules.data_folder);
+  Selection selection;
+  std::vector<std::string> listing;
+  if (!FilesUnder(rules.data_folder, listing, selection.failure)) return selection;
   if (EagleWatchInGameFolder(source)) rules.eagle_watch_own = EagleWatchOwnFiles();
   rules.campaigns = CampaignsIn(listing);
 
-  Selection selection;
   std::set<std::string_view> missing = rules.game_files;
   for (const std::string& file : listing) {
     selection.files[KindOf(rules, file)].push_back(file);
@@ -154,7 +157,9 @@ bool CopyDataFolder(const InstallState& state, const std::string& source,
                     const std::string& destination) {
   state.Log("Copying the data folder ...");
   Selection selection = Select(state.options, source, destination + "data\\");
-
+  if (!selection.failure.empty()) {
+    return state.Fail("Could not read the game's files: " + selection.failure + ".");
+  }
   if (!MakeFolders(destination + "data")) {
     return state.Fail("Could not create " + destination + "data");
   }

@@ -23,6 +23,13 @@ struct Transfer {
   bool Copy(const std::string& file, decltype(CopyIntoTree) copy = CopyIntoTree) const {
     return copy(data_folder, mpack, file) || state.Fail("  could not copy " + file);
   }
+
+  // The player's files, like the pack's own, are all tried before a failure ends the install.
+  bool MigrateAll(const Migration& migration) const {
+    const auto copy = [&](const std::string& file) { return Copy(file, MigrateFile); };
+    return Migrate(migration, copy) == migration.items.size() ||
+           state.Fail("Some of Eagle Watch's files could not be copied.");
+  }
 };
 
 std::vector<std::string> WantedFiles(const std::string& language) {
@@ -41,11 +48,18 @@ bool CopyListedFiles(const Transfer& transfer, const std::vector<std::string>& w
   int copied = 0;
   int missing = 0;
   for (const std::string& path : wanted) {
-    if (!IsFile(transfer.data_folder + path)) {
+    const std::string relative = OnDiskRelativePath(transfer.data_folder, path);
+    // Looked up as a listing is, so that a folder which cannot be read does not pass for missing.
+    std::vector<std::string> found;
+    std::string failure;
+    if (!FilesMatching(transfer.data_folder + relative, found, failure)) {
+      return state.Fail("Could not read Eagle Watch's files: " + failure + ".");
+    }
+    if (found.empty()) {
       ++missing;
       continue;
     }
-    copied += transfer.Copy(OnDiskRelativePath(transfer.data_folder, path));
+    copied += transfer.Copy(relative);
     const int done = copied + missing;
     if (done % kFilesPerProgressReport == 0) state.host.progress(done, total);
   }
@@ -63,8 +77,12 @@ bool CopyListedFiles(const Transfer& transfer, const std::vector<std::string>& w
   return true;
 }
 
-void MigrateCampaigns(const Transfer& transfer) {
-  const std::vector<std::string> saves = FilesUnder(transfer.data_folder + "save\\");
+bool MigrateCampaigns(const Transfer& transfer) {
+  std::vector<std::string> saves;
+  std::string failure;
+  if (!FilesUnder(transfer.data_folder + "save\\", saves, failure)) {
+    return transfer.state.Fail("Could not read Eagle Watch's campaigns: " + failure + ".");
+  }
   const std::vector<std::string> campaigns = CampaignNames(saves, kEagleWatchCampaignExtension);
   std::vector<std::string> files;
   for (const std::string& save : saves) {
@@ -72,31 +90,33 @@ void MigrateCampaigns(const Transfer& transfer) {
   }
   const Migration migration =
       CampaignMigration(files, kEagleWatchCampaignExtension, transfer.mpack);
-  int copied = 0;
-  const size_t arrived = Migrate(migration, [&](const std::string& file) {
-    if (!transfer.Copy(file, MigrateFile)) return false;
-    ++copied;
-    return true;
-  });
-  transfer.state.Log("  Eagle Watch campaigns migrated: " + to_string(arrived) + " (" +
-                     to_string(copied) + " files)");
+  if (!transfer.MigrateAll(migration)) return false;
+  transfer.state.Log("  Eagle Watch campaigns migrated: " + to_string(migration.items.size()) +
+                     " (" + to_string(migration.files) + " files)");
   LogKept(transfer.state, migration, "Eagle Watch campaigns");
+  return true;
 }
 
-void MigratePlans(const Transfer& transfer) {
+bool MigratePlans(const Transfer& transfer) {
   const std::string folder = transfer.data_folder + "plan\\";
   MakeFolders(transfer.mpack + "plan");
+  std::vector<std::string> names;
+  std::string failure;
+  if (!FilesMatching(folder + "*", names, failure)) {
+    return transfer.state.Fail("Could not read Eagle Watch's plans: " + failure + ".");
+  }
   std::vector<std::string> files;
-  for (const std::string& name : FilesMatching(folder + "*")) {
-    if (!IsEagleWatchOwnPlan(ToLower(name)) && IsEagleWatchPlan(folder + name)) {
+  for (const std::string& name : names) {
+    if (!IsEagleWatchOwnPlan(ToLower(name)) &&
+        IsEagleWatchPlan(folder + name, /*unreadable=*/true)) {
       files.push_back("plan\\" + name);
     }
   }
   const Migration migration = PlanMigration(files, transfer.mpack);
-  const size_t arrived =
-      Migrate(migration, [&](const std::string& file) { return transfer.Copy(file, MigrateFile); });
-  transfer.state.Log("  Eagle Watch custom plans migrated: " + to_string(arrived));
+  if (!transfer.MigrateAll(migration)) return false;
+  transfer.state.Log("  Eagle Watch custom plans migrated: " + to_string(migration.items.size()));
   LogKept(transfer.state, migration, "Eagle Watch custom plans");
+  return true;
 }
 
 }  // namespace
@@ -106,8 +126,8 @@ bool CopyEagleWatch(const InstallState& state, const std::string& data_folder,
   state.Log("Copying Eagle Watch (" + language + ") ...");
   const Transfer transfer{state, data_folder, destination + "mpack\\"};
   if (!CopyListedFiles(transfer, WantedFiles(language))) return false;
-  if (state.options.migrate_eagle_watch_campaigns) MigrateCampaigns(transfer);
-  if (state.options.migrate_eagle_watch_plans) MigratePlans(transfer);
+  if (state.options.migrate_eagle_watch_campaigns && !MigrateCampaigns(transfer)) return false;
+  if (state.options.migrate_eagle_watch_plans && !MigratePlans(transfer)) return false;
   MakeFolders(destination + "mods\\mpack");
   return true;
 }

@@ -27,21 +27,24 @@ void LowerCaseMusicFolder(const InstallState& state, const std::string& destinat
 
 }  // namespace
 
-void CopyMusic(const InstallState& state, const std::string& source,
+bool CopyMusic(const InstallState& state, const std::string& source,
                const std::string& destination) {
   state.Log("Copying music ...");
   const std::string from = source + "MUSIC\\";
   const std::string to = destination + "music\\";
   std::vector<std::string> files;
   std::vector<std::string> folders;
-  ListTree(from, "", files, folders);
+  std::string failure;
+  if (!ListTree(from, "", files, folders, failure)) {
+    return state.Fail("Could not read the music: " + failure + ".");
+  }
   LowerCaseMusicFolder(state, destination);
   MakeFolders(to);
 
   if (files.empty()) {
     WriteWholeFile(to + kNoteName, kNote.data(), kNote.size());
     state.Log("  no music in the source: made an empty music folder.");
-    return;
+    return true;
   }
 
   for (const std::string& folder : folders) MakeFolders(to + folder);
@@ -55,4 +58,5 @@ void CopyMusic(const InstallState& state, const std::string& source,
   }
   state.Log("  " + std::to_string(copied) + " music files copied.");
   RemoveFile(to + kNoteName);
+  return true;
 }

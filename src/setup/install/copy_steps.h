@@ -10,7 +10,8 @@
 bool CopyDataFolder(const InstallState& state, const std::string& source,
                     const std::string& destination);
 
-void CopyMusic(const InstallState& state, const std::string& source,
+// Fails only when the music cannot be listed: a track that cannot be copied does not stop the game.
+bool CopyMusic(const InstallState& state, const std::string& source,
                const std::string& destination);
 
 bool CopyConstants(const InstallState& state, const std::string& constants,

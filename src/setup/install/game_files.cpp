@@ -66,10 +66,12 @@ std::string_view LanguageOfPath(std::string_view path) {
   return {};
 }
 
-bool HasGameFiles(const std::string& data_folder) {
-  return std::ranges::any_of(FilesUnder(data_folder), [](const std::string& file) {
-    return std::ranges::count(GameFileList, ToLower(file)) > 0;
-  });
+bool HasGameFiles(const std::string& data_folder, std::string& failure) {
+  std::vector<std::string> files;
+  return FilesUnder(data_folder, files, failure) &&
+         std::ranges::any_of(files, [](const std::string& file) {
+           return std::ranges::count(GameFileList, ToLower(file)) > 0;
+         });
 }
 
 bool IsGamePlan(std::string_view name) { return std::ranges::count(GamePlanNames, name) > 0; }
@@ -78,18 +80,23 @@ bool IsEagleWatchOwnPlan(std::string_view name) {
   return std::ranges::count(EagleWatchFileList, "plan\\" + std::string(name), WithoutMark) > 0;
 }
 
-bool IsEagleWatchPlan(const std::string& path) {
+bool IsEagleWatchPlan(const std::string& path, bool unreadable) {
   static const std::set<std::string> kMaps = EagleWatchOnlyMaps();
   Bytes start;
-  return ReadFileStart(path, kLongestMapLine, start) && kMaps.contains(MapOfPlan(start));
+  if (!ReadFileStart(path, kLongestMapLine, start)) return unreadable;
+  return kMaps.contains(MapOfPlan(start));
 }
 
 bool HasCustomPlans(const std::string& data_folder, bool eagle_watch) {
   const std::string folder = data_folder + "plan\\";
   const auto is_own = eagle_watch ? IsEagleWatchOwnPlan : IsGamePlan;
-  return std::ranges::any_of(FilesMatching(folder + "*"), [&](const std::string& name) {
-    return !is_own(ToLower(name)) && IsEagleWatchPlan(folder + name) == eagle_watch;
-  });
+  std::vector<std::string> plans;
+  std::string failure;
+  return !FilesMatching(folder + "*", plans, failure) ||
+         std::ranges::any_of(plans, [&](const std::string& name) {
+           return !is_own(ToLower(name)) &&
+                  IsEagleWatchPlan(folder + name, eagle_watch) == eagle_watch;
+         });
 }
 
 std::vector<std::string> CampaignNames(const std::vector<std::string>& saves,
@@ -117,7 +124,10 @@ bool IsEagleWatchCampaignFile(const std::vector<std::string>& campaigns, std::st
 }
 
 bool HasSaveWithExtension(const std::string& data_folder, std::string_view extension) {
-  return !FilesMatching(data_folder + "save\\*" + std::string(extension)).empty();
+  std::vector<std::string> saves;
+  std::string failure;
+  return !FilesMatching(data_folder + "save\\*" + std::string(extension), saves, failure) ||
+         !saves.empty();
 }
 
 bool EagleWatchInGameFolder(const std::string& folder) {

@@ -10,15 +10,18 @@
 // The language folder in which the path lies; empty when it lies in none.
 std::string_view LanguageOfPath(std::string_view path);
 
-// Whether listing the folder finds any of Rainbow Six's own files.
-bool HasGameFiles(const std::string& data_folder);
+// Whether listing the folder finds any of Rainbow Six's own files. A listing that is not whole
+// gives false and its reason.
+bool HasGameFiles(const std::string& data_folder, std::string& failure);
 
 bool IsGamePlan(std::string_view name);
 // Whether the plan of that name comes with the mission pack.
 bool IsEagleWatchOwnPlan(std::string_view name);
-// Whether the plan in this file was made for a map that only Eagle Watch has.
-bool IsEagleWatchPlan(const std::string& path);
-// Whether the player has made plans for Eagle Watch's maps, or else for Rainbow Six's.
+// Whether the plan in this file was made for a map that only Eagle Watch has. A plan that cannot be
+// read gives `unreadable`, so that the game which asks takes it, and its copy fails and says so.
+bool IsEagleWatchPlan(const std::string& path, bool unreadable = false);
+// Whether the player has made plans for Eagle Watch's maps, or else for Rainbow Six's. Like the
+// next, it offers what it cannot look into, and the install then says why it cannot be taken.
 bool HasCustomPlans(const std::string& data_folder, bool eagle_watch);
 
 // A campaign is a file at the top of the save folder, and perhaps a folder of the same name.

@@ -50,7 +50,8 @@ bool LoadGame(Job& job) {
   const std::string path = job.source + "RainbowSix.exe";
   job.state.Log("Checking " + path + " ...");
   if (!ReadWholeFile(path, job.game.file)) {
-    return job.state.Fail("RainbowSix.exe was not found in " + job.source);
+    return job.state.Fail(IsFile(path) ? "Could not read " + path
+                                       : "RainbowSix.exe was not found in " + job.source);
   }
   std::string reason;
   if (rc::LoadGameExecutable(job.game.file, job.game.data, reason, /*eagle_watch=*/false)) {
@@ -75,8 +76,11 @@ bool FindGameData(Job& job) {
 }
 
 bool CheckGameFiles(const Job& job) {
-  return HasGameFiles(job.source + "data\\") ||
-         job.state.Fail("None of the game's files were found in " + job.source + "data");
+  std::string failure;
+  if (HasGameFiles(job.source + "data\\", failure)) return true;
+  return job.state.Fail(failure.empty()
+                            ? "None of the game's files were found in " + job.source + "data"
+                            : "Could not read the game's files: " + failure + ".");
 }
 
 bool LoadEagleWatchExecutable(const InstallState& state, const std::string& path,
@@ -145,7 +149,7 @@ bool WriteRuntime(const Job& job) {
 bool CopyFiles(const Job& job) {
   const InstallState& state = job.state;
   if (!CopyDataFolder(state, job.source, job.destination)) return false;
-  CopyMusic(state, job.source, job.destination);
+  if (!CopyMusic(state, job.source, job.destination)) return false;
   if (!CopyConstants(state, job.constants, job.destination)) return false;
   if (state.host.copies_voice_codec) CopyVoiceCodec(state, job.source, job.destination);
   return !job.eagle_watch || CopyEagleWatch(state, job.eagle_watch->data_folder, job.destination,

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr char kPartialCopy[] = "Halvorn setup - copying";
+constexpr std::string_view kSaveFolder = "save\\";
 
 void Add(Migration& migration, PlayerItem item, const std::string& to) {
   if (IsFile(to + item.own_file)) {
@@ -25,15 +26,18 @@ void Add(Migration& migration, PlayerItem item, const std::string& to) {
 
 Migration CampaignMigration(const std::vector<std::string>& files, std::string_view extension,
                             const std::string& to) {
-  // By "save\NAME", in lower case.
+  // By "save\NAME", in lower case. A campaign's own file is that name with the extension; its
+  // others are whatever lies in the folder of that name, and a file save\NAME itself.
   std::map<std::string, PlayerItem> campaigns;
   for (const std::string& file : files) {
     const std::string path = ToLower(file);
-    const std::string top = path.substr(0, path.find('\\', path.find('\\') + 1));
-    if (top == path && path.ends_with(extension)) {
+    const size_t end_of_name = path.find('\\', kSaveFolder.size());
+    if (end_of_name != std::string::npos) {
+      campaigns[path.substr(0, end_of_name)].other_files.push_back(file);
+    } else if (path.ends_with(extension)) {
       campaigns[path.substr(0, path.size() - extension.size())].own_file = file;
     } else {
-      campaigns[top].other_files.push_back(file);
+      campaigns[path].other_files.push_back(file);
     }
   }
   Migration migration;

@@ -19,11 +19,9 @@ bool NamesFolder(const std::string& typed, const std::string& full_folder) {
   return !typed.empty() && ToLower(FullFolder(typed)) == ToLower(full_folder);
 }
 
-std::vector<std::string> FilesUnder(const std::string& folder) {
-  std::vector<std::string> files;
+bool FilesUnder(const std::string& folder, std::vector<std::string>& files, std::string& failure) {
   std::vector<std::string> folders;
-  ListTree(folder, "", files, folders);
-  return files;
+  return ListTree(folder, "", files, folders, failure);
 }
 
 bool CopyIntoTree(const std::string& from, const std::string& to, const std::string& relative) {

@@ -15,8 +15,8 @@ std::string FileNameOf(std::string_view path);
 // Whether `typed`, however the player spelled it, names the folder. An empty text names none.
 bool NamesFolder(const std::string& typed, const std::string& full_folder);
 
-// Every file in the folder and below it, relative to it.
-std::vector<std::string> FilesUnder(const std::string& folder);
+// Appends every file in the folder and below it, relative to it. As ListTree, it is whole or false.
+bool FilesUnder(const std::string& folder, std::vector<std::string>& files, std::string& failure);
 
 // Copies from + relative to to + relative, and makes the folders that the copy needs.
 bool CopyIntoTree(const std::string& from, const std::string& to, const std::string& relative);
