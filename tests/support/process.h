@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "host/handle.h"
 
@@ -28,3 +29,18 @@ bool WaitFor(const std::function<bool()>& condition);
 
 // Works on another program's controls too, which GetWindowText does not.
 std::string WindowText(HWND window);
+
+// Stands in for a file on a full disk: a pipe at `path` (\\.\pipe\NAME) that nobody reads and that
+// hangs up on every program that opens it. What the pipe holds may still be written; beyond that,
+// every write fails.
+class HungUpPipe {
+ public:
+  explicit HungUpPipe(std::string path);
+  HungUpPipe(const HungUpPipe&) = delete;
+  HungUpPipe& operator=(const HungUpPipe&) = delete;
+  ~HungUpPipe();
+
+ private:
+  Handle stop_ = OwnHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  std::jthread hang_up_;
+};
