@@ -4,8 +4,15 @@
 
 #include <span>
 
+#include <windows.h>
+
+#include <tlhelp32.h>
+
 #include "host/files.h"
+#include "host/text.h"
 #include "setup/sample_install.h"
+#include "setup/troubled_compiler.h"
+#include "support/process.h"
 
 namespace {
 
@@ -196,6 +203,44 @@ constexpr Fault kFailuresOnTheWay[] = {
 
 TEST(ConsoleFaults, AFailureOnTheWayEndsTheInstall) {
   ExpectEachToFail(kFailuresOnTheWay, /*writes_nothing=*/false);
+}
+
+// Whether a process runs the program, which is given by its full path.
+bool IsRunning(const string& program) {
+  const Handle snapshot = OwnHandle(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32 entry{.dwSize = sizeof entry};
+  for (BOOL more = Process32First(snapshot.get(), &entry); more;
+       more = Process32Next(snapshot.get(), &entry)) {
+    const Handle process =
+        OwnHandle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+    char path[2 * MAX_PATH];
+    DWORD length = sizeof path;
+    if (process && QueryFullProcessImageNameA(process.get(), 0, path, &length) &&
+        ToLower({path, length}) == ToLower(program)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(ConsoleFaults, AKilledSetupLeavesNoCompilerAndTheNextInstallIsWhole) {
+  struct Gate {
+    ~Gate() { SetEvent(event.get()); }  // The compiler would otherwise wait for ever.
+    Handle event = OwnHandle(CreateEventA(nullptr, TRUE, FALSE, kCompilerGate));
+  } const gate;
+  SampleInstall sample;
+  const string whole_setup = sample.setup;
+  sample.ReplacePayload("TCC_EXE", TroubledCompiler());
+  const string compiler = sample.destination + "Halvorn setup - recompiling\\tcc.exe";
+  const Handle setup =
+      StartProcess(QuotedCommandLine(sample.SetupCommand()), {.output = sample.scratch / "log"});
+  ASSERT_TRUE(WaitFor([&] { return IsRunning(compiler); }));
+
+  TerminateProcess(setup.get(), 1);
+  EXPECT_TRUE(WaitFor([&] { return !IsRunning(compiler); }));
+  sample.setup = whole_setup;
+  EXPECT_EQ(sample.RunSetup().exit_code, 0);
+  sample.ExpectPlays();
 }
 
 TEST(ConsoleFaults, ADataFolderThatCannotBeListedIsNoInstall) {

@@ -31,9 +31,14 @@ SampleInstall::SampleInstall() : setup(SAMPLE_SETUP) {
 }
 
 ProgramResult SampleInstall::RunSetup(const std::vector<std::string>& options) const {
+  return RunProgram(SetupCommand(options));
+}
+
+std::vector<std::string> SampleInstall::SetupCommand(
+    const std::vector<std::string>& options) const {
   std::vector<std::string> command = {setup, "--source", source, "--dest", destination};
   command.insert(command.end(), options.begin(), options.end());
-  return RunProgram(command);
+  return command;
 }
 
 void SampleInstall::ExpectPlays() const {

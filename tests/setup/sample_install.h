@@ -15,6 +15,7 @@ struct SampleInstall {
 
   // Runs the setup in console mode, from `source` into `destination`.
   ProgramResult RunSetup(const std::vector<std::string>& options = {}) const;
+  std::vector<std::string> SetupCommand(const std::vector<std::string>& options = {}) const;
 
   // Expects the installed game to print what the original program prints.
   void ExpectPlays() const;

@@ -24,6 +24,15 @@ Handle StartProcess(std::string command_line, const StartOptions& options) {
   return Handle(started.hProcess);
 }
 
+std::string QuotedCommandLine(const std::vector<std::string>& command) {
+  std::string line;
+  for (const std::string& word : command) {
+    // A backslash before the closing quote would escape it.
+    line += '"' + word + (word.ends_with('\\') ? "\\\" " : "\" ");
+  }
+  return line;
+}
+
 int WaitForExitCode(HANDLE process, DWORD timeout_in_ms) {
   DWORD exit_code = -1;
   if (WaitForSingleObject(process, timeout_in_ms) == WAIT_OBJECT_0) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/handle.h"
 
@@ -18,6 +19,8 @@ struct StartOptions {
 
 // Throws when the program cannot be started.
 Handle StartProcess(std::string command_line, const StartOptions& options = {});
+// The program and its arguments, each in quotation marks.
+std::string QuotedCommandLine(const std::vector<std::string>& command);
 
 inline constexpr DWORD kPatienceInMs = 60'000;
 
