@@ -101,8 +101,12 @@ bool WriteSource(Job& job) {
 }
 
 bool Compile(Job& job) {
-  if (!job.host.write_compiler(job.work_folder)) {
-    return job.Fail("this setup program is damaged (TinyCC is missing from it)");
+  std::string unwritten;
+  if (!job.host.write_compiler(job.work_folder, unwritten)) {
+    return job.Fail(unwritten.empty() ? "this setup program is damaged (TinyCC is missing from it)"
+                                      : "could not write " + unwritten +
+                                            " (is the disk full, or is another setup using this "
+                                            "folder?)");
   }
   job.Progress(kProgressWritten);
 

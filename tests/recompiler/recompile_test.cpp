@@ -62,7 +62,7 @@ class Recompile : public testing::Test {
       lines.push_back((is_error ? "! " : "") + text);
     };
     host.progress = [this](int position, int range) { progress.emplace_back(position, range); };
-    host.write_compiler = [](const std::string&) { return true; };
+    host.write_compiler = [](const std::string&, std::string&) { return true; };
     host.run_compiler = [](const std::string& folder, const std::vector<std::string>&,
                            std::string&) {
       WriteBytes(folder + "recompiled.so", LibraryOf(ReadText(folder + "rc_game.c")));
@@ -156,7 +156,7 @@ TEST_F(Recompile, TheCompilersWordsBecomeTheReason) {
 }
 
 TEST_F(Recompile, AMissingCompilerIsAFailure) {
-  host.write_compiler = [](const auto&) { return false; };
+  host.write_compiler = [](const auto&, auto&) { return false; };
   ExpectFailure("this setup program is damaged (TinyCC is missing from it)");
 }
 
@@ -201,7 +201,7 @@ TEST_F(Recompile, EachFileThatCannotBeWrittenIsNamed) {
 }
 
 TEST_F(Recompile, RunningOutOfMemoryLeavesNoWorkFolder) {
-  host.write_compiler = [](const auto&) -> bool { throw std::bad_alloc(); };
+  host.write_compiler = [](const auto&, auto&) -> bool { throw std::bad_alloc(); };
   EXPECT_THROW(Run(), std::bad_alloc);
   EXPECT_FALSE(IsFolder(work));
 }

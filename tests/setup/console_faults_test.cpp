@@ -1,6 +1,6 @@
 // What can go wrong for the real HalvornSetup.exe in console mode. Each fault must end in its own
 // error line and exit code 1, leave no work folder, and leave the game's folder as it was.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <span>
 
@@ -241,6 +241,23 @@ TEST(ConsoleFaults, AKilledSetupLeavesNoCompilerAndTheNextInstallIsWhole) {
   sample.setup = whole_setup;
   EXPECT_EQ(sample.RunSetup().exit_code, 0);
   sample.ExpectPlays();
+}
+
+// A file in use stands for a full disk too. The work folder stays, as it is another setup's.
+TEST(ConsoleFaults, ACompilerFileThatCannotBeWrittenIsNamed) {
+  for (const char* name : {"tcc.exe", "libtcc1.a"}) {
+    SCOPED_TRACE(name);
+    const SampleInstall sample;
+    const string file = sample.destination + "Halvorn setup - recompiling\\" + name;
+    const Handle lock = Lock(file);
+    const ProgramResult result = sample.RunSetup();
+    EXPECT_THAT(result.output,
+                testing::EndsWith(NotRecompiled("could not write " + file +
+                                                " (is the disk full, or is another setup using "
+                                                "this folder?)") +
+                                  "\n"));
+    EXPECT_EQ(result.exit_code, 1);
+  }
 }
 
 TEST(ConsoleFaults, ADataFolderThatCannotBeListedIsNoInstall) {
