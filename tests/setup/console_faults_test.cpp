@@ -260,6 +260,23 @@ TEST(ConsoleFaults, ACompilerFileThatCannotBeWrittenIsNamed) {
   }
 }
 
+// The work folder's files reach beyond MAX_PATH characters, and then the folder itself does.
+TEST(ConsoleFaults, ALongDestinationLeavesNoWorkFolderAndNamesTheFileThatFailed) {
+  const std::pair<size_t, string> cases[] = {
+      {220, "recompiled.so (is the disk full?)"},
+      {240, ""},
+  };
+  for (const auto& [length, file] : cases) {
+    SCOPED_TRACE(length);
+    SampleInstall sample;
+    sample.MakeDestinationLong(length);
+    const string work = sample.destination + "Halvorn setup - recompiling\\";
+    sample.ExpectFailed(sample.RunSetup(),
+                        NotRecompiled(file.empty() ? "could not write in " + work
+                                                   : "could not write " + work + file));
+  }
+}
+
 TEST(ConsoleFaults, ADataFolderThatCannotBeListedIsNoInstall) {
   const SampleInstall sample;
   const Handle lock =

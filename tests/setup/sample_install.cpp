@@ -59,6 +59,13 @@ bool SampleInstall::HasWorkFolder() const {
   return !OnDiskName(destination + "Halvorn setup*").empty();
 }
 
+void SampleInstall::MakeDestinationLong(size_t length) {
+  constexpr size_t kName = 100;
+  destination = scratch.Path();
+  while (length - destination.size() > kName + 3) destination += std::string(kName, 'x') + '\\';
+  destination += std::string(length - destination.size() - 1, 'y') + '\\';
+}
+
 void SampleInstall::MoveSetupTo(const std::string& folder) {
   const Bytes program = ReadBytes(setup);
   setup = folder + "HalvornSetup.exe";

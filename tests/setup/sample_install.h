@@ -24,6 +24,10 @@ struct SampleInstall {
   void ExpectFailed(const ProgramResult& result, const std::string& last_line) const;
   bool HasWorkFolder() const;
 
+  // From here on `destination` is a folder in the scratch folder whose path, with its trailing
+  // backslash, is `length` characters long.
+  void MakeDestinationLong(size_t length);
+
   // From here on `setup` is a copy in the folder.
   void MoveSetupTo(const std::string& folder);
   // From here on `setup` is a copy that has other bytes in the resource, or lacks it.
