@@ -101,11 +101,23 @@ bool MakeFolders(const std::string& path) {
          IsFolder(path);
 }
 
+// The bytes go under another name in the same folder first, and then take the file's place in one
+// step, so that a full disk keeps the file that was there: an install's DLL or Halvorn.exe. The
+// name is one character longer, so that a long destination fails no sooner than before.
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t count) {
-  const Handle file = OwnHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD written = 0;
-  return file && WriteFile(file.get(), bytes, count, &written, nullptr) && written == count;
+  const std::string partial = path + kPartialWrite;
+  bool whole = false;
+  if (const Handle file = OwnHandle(CreateFileA(partial.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))) {
+    DWORD written = 0;
+    whole = WriteFile(file.get(), bytes, count, &written, nullptr) && written == count;
+  }
+  if (whole && MoveFileExA(partial.c_str(), path.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  RemoveFile(partial);
+  return false;
 }
 
 bool ReadWholeFile(const std::string& path, Bytes& bytes) {
