@@ -71,13 +71,36 @@ Handle OpenForReading(const std::string& path) {
       CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
-bool IsLink(const std::string& path) {
-  if (!HasAttribute(path, FILE_ATTRIBUTE_REPARSE_POINT)) return false;
-  // The tag is read from the folder's entry in its parent. When that cannot be read, the reparse
-  // point may still lead elsewhere, and taking it for a link is the safe side: DeleteTree then
-  // removes the link itself and never what lies behind it.
-  WIN32_FIND_DATAA entry{};
-  return !FindFirst(path, entry) || IsLinkTag(entry.dwReserved0);
+// The wide form of a path that reaches beyond MAX_PATH characters: \\?\ and the full path, in which
+// Windows then takes every character as it stands. A path that has no full form stays as given.
+std::wstring LongPath(const std::string& path) {
+  const std::wstring full = ToWide(FullPath(path));
+  if (full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)")) return full;
+  if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC)" + full.substr(1);
+  const bool has_drive = full.size() >= 3 && full[1] == L':' && full[2] == L'\\';
+  return has_drive ? LR"(\\?\)" + full : full;
+}
+
+// Empties a folder, given by its long path, and removes it; a link to a folder is removed, never
+// followed. The listing says which entries are links, from the tag of their reparse point.
+bool DeleteLongTree(const std::wstring& folder, DWORD attributes, DWORD reparse_tag) {
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !IsLinkTag(reparse_tag)) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    const Search closer(search == INVALID_HANDLE_VALUE ? nullptr : search);
+    for (bool found = closer != nullptr; found; found = FindNextFileW(search, &entry)) {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        DeleteLongTree(path, entry.dwFileAttributes, entry.dwReserved0);
+      } else {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+      }
+    }
+  }
+  return RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace
@@ -100,11 +123,23 @@ bool MakeFolders(const std::string& path) {
          IsFolder(path);
 }
 
+// The bytes go under another name in the same folder first, and then take the file's place in one
+// step, so that a full disk keeps the file that was there: an install's DLL or Halvorn.exe. The
+// name is one character longer, so that a long destination fails no sooner than before.
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t count) {
-  const Handle file = OwnHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD written = 0;
-  return file && WriteFile(file.get(), bytes, count, &written, nullptr) && written == count;
+  const std::string partial = path + kPartialWrite;
+  bool whole = false;
+  if (const Handle file = OwnHandle(CreateFileA(partial.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))) {
+    DWORD written = 0;
+    whole = WriteFile(file.get(), bytes, count, &written, nullptr) && written == count;
+  }
+  if (whole && MoveFileExA(partial.c_str(), path.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  RemoveFile(partial);
+  return false;
 }
 
 bool ReadWholeFile(const std::string& path, Bytes& bytes) {
@@ -215,22 +250,23 @@ bool IsLinkTag(uint32_t reparse_tag) {
   return reparse_tag == 0 || IsReparseTagNameSurrogate(reparse_tag);
 }
 
+// Work folders lie inside the destination, so their files can reach beyond MAX_PATH characters
+// where the destination itself does not.
 bool DeleteTree(const std::string& folder) {
   const std::string inside = WithTrailingBackslash(folder);
   // With a trailing backslash, the name of a link would stand for its target.
-  const std::string itself = inside.substr(0, inside.size() - 1);
-  if (!IsFolder(itself)) return false;
-  if (!IsLink(itself)) {
-    ForEachEntry(inside + "*", [&](const std::string& name, bool is_folder) {
-      if (is_folder) {
-        DeleteTree(inside + name);
-      } else {
-        MakeWritable(inside + name);
-        RemoveFile(inside + name);
-      }
-    });
+  const std::wstring itself = LongPath(inside.substr(0, inside.size() - 1));
+  const DWORD attributes = GetFileAttributesW(itself.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
   }
-  return RemoveDirectoryA(itself.c_str());
+  // A tag that cannot be read is 0, which counts as a link's: better left than followed.
+  WIN32_FIND_DATAW entry{};
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    const HANDLE search = FindFirstFileW(itself.c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  }
+  return DeleteLongTree(itself, attributes, entry.dwReserved0);
 }
 
 bool FilesMatching(const std::string& pattern, std::vector<std::string>& files,

@@ -17,6 +17,9 @@ std::string FullPath(const std::string& path);
 // True when the folder and all its parents exist afterwards.
 bool MakeFolders(const std::string& path);
 
+// What the file's name ends with while its bytes are written, before they replace it.
+constexpr char kPartialWrite[] = "~";
+// A failure leaves the file as it was.
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t count);
 // Leaves `bytes` alone when the file cannot be opened.
 bool ReadWholeFile(const std::string& path, Bytes& bytes);

@@ -27,8 +27,9 @@ struct SetupHost {
   std::string play_hint_eagle_watch;
   bool copies_voice_codec = false;
 
-  // Puts tcc.exe and libtcc1.a into the folder; logs nothing.
-  std::function<bool(const std::string& folder)> write_compiler;
+  // Puts tcc.exe and libtcc1.a into the folder; logs nothing. When a file cannot be written,
+  // `unwritten` receives its path; it stays empty when the setup lacks the compiler.
+  std::function<bool(const std::string& folder, std::string& unwritten)> write_compiler;
   // True when the compiler ended with exit code 0. `output` receives all that it printed, or the
   // reason why it did not start.
   std::function<bool(const std::string& folder, const std::vector<std::string>& arguments,

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "host/files.h"
 #include "recompiler/abi/header_texts.h"
@@ -99,8 +101,12 @@ bool WriteSource(Job& job) {
 }
 
 bool Compile(Job& job) {
-  if (!job.host.write_compiler(job.work_folder)) {
-    return job.Fail("this setup program is damaged (TinyCC is missing from it)");
+  std::string unwritten;
+  if (!job.host.write_compiler(job.work_folder, unwritten)) {
+    return job.Fail(unwritten.empty() ? "this setup program is damaged (TinyCC is missing from it)"
+                                      : "could not write " + unwritten +
+                                            " (is the disk full, or is another setup using this "
+                                            "folder?)");
   }
   job.Progress(kProgressWritten);
 
@@ -116,10 +122,57 @@ bool Compile(Job& job) {
                                  : "TinyCC stopped: " + output.substr(0, kLongestCompilerMessage));
 }
 
+// The fields of an ELF header that say where one of its tables lies.
+struct ElfTable {
+  uint32_t offset_field;
+  uint32_t entry_size_field;
+  uint32_t count_field;
+  uint32_t least_entry_size;
+};
+
+constexpr uint8_t kElfIdentity[] = {0x7F, 'E', 'L', 'F', 1, 1};  // 32 bits, little-endian
+constexpr size_t kElfHeaderSize = 52;
+constexpr ElfTable kProgramHeaders = {28, 42, 44, 32};
+constexpr ElfTable kSectionHeaders = {32, 46, 48, 40};
+constexpr size_t kSectionType = 4;
+constexpr size_t kSectionOffset = 16;
+constexpr size_t kSectionSize = 20;
+constexpr uint32_t kNoBits = 8;  // a section that takes no room in the file
+
+// Each entry of the table, or nothing when the table does not lie inside the file.
+std::optional<std::vector<ByteView>> EntriesOf(ByteView file, const ElfTable& table) {
+  const uint64_t start = NumberAt<uint32_t>(file, table.offset_field);
+  const uint64_t entry_size = NumberAt<uint16_t>(file, table.entry_size_field);
+  const uint64_t count = NumberAt<uint16_t>(file, table.count_field);
+  if (count == 0) return std::vector<ByteView>();
+  if (entry_size < table.least_entry_size || start + count * entry_size > file.size()) return {};
+  std::vector<ByteView> entries;
+  for (uint64_t i = 0; i < count; ++i) entries.push_back(file.subspan(start + i * entry_size));
+  return entries;
+}
+
+// The compiler's exit code alone does not prove the library whole: a compiler that missed a failed
+// write leaves one cut short. Its section headers come last, so a cut file points past its end.
+bool IsWholeLibrary(ByteView file) {
+  if (file.size() < kElfHeaderSize || !std::ranges::equal(file.first(6), kElfIdentity)) {
+    return false;
+  }
+  const auto sections = EntriesOf(file, kSectionHeaders);
+  if (!EntriesOf(file, kProgramHeaders) || !sections || sections->empty()) return false;
+  return std::ranges::none_of(*sections, [&](ByteView section) {
+    const uint64_t end = uint64_t{NumberAt<uint32_t>(section, kSectionOffset)} +
+                         NumberAt<uint32_t>(section, kSectionSize);
+    return NumberAt<uint32_t>(section, kSectionType) != kNoBits && end > file.size();
+  });
+}
+
 bool InstallLibrary(Job& job) {
   const std::string built = job.work_folder + "recompiled.so";
-  return (IsFile(built) && RenameFile(built, job.library)) ||
-         job.Fail("could not write " + job.library);
+  Bytes library;
+  if (!ReadWholeFile(built, library) || !IsWholeLibrary(library)) {
+    return job.Fail("could not write " + built + " (is the disk full?)");
+  }
+  return RenameFile(built, job.library) || job.Fail("could not write " + job.library);
 }
 
 bool BuildLibrary(Job& job) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/elf_library.h"
+#include "support/process.h"
 #include "support/program.h"
 #include "support/scratch.h"
 
@@ -148,6 +149,29 @@ TEST(Compiler, StopsAtAUseThatNeedsMemory) {
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.output, "in.c:3: error: Halvorn: " + message + "\n");
     EXPECT_FALSE(ReadTree(folder.Path()).contains("out.so"));
+  }
+}
+
+// The outputs are larger than what a pipe holds, so that the compiler cannot finish writing before
+// the pipe hangs up.
+TEST(Compiler, AnOutputThatCannotBeWrittenWholeIsAnError) {
+  const std::string output = R"(\\.\pipe\halvorn-output-)" + std::to_string(GetCurrentProcessId());
+  std::string source;
+  for (int i = 0; i < 4000; ++i) source += "int f" + std::to_string(i) + "(void) { return 0; }\n";
+  const std::vector<std::string> outputs[] = {
+      {"-shared", "in.c", LIBTCC1, "-o", output},
+      {"-E", "in.c", "-o", output},
+  };
+  for (const std::vector<std::string>& options : outputs) {
+    SCOPED_TRACE(options[0]);
+    const ScratchFolder folder;
+    WriteText(folder / "in.c", source);
+    const HungUpPipe full_disk(output);
+    std::vector<std::string> command = {TCC, "-nostdinc", "-nostdlib"};
+    command.insert(command.end(), options.begin(), options.end());
+    const ProgramResult result = RunProgram(command, folder.Path());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.output, "tcc: error: could not write '" + output + "'\n");
   }
 }
 

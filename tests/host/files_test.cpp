@@ -80,6 +80,22 @@ TEST_F(Files, WholeFilesAreReplacedAndReadBack) {
     EXPECT_EQ(bytes, content);
   }
   EXPECT_FALSE(WriteWholeFile(scratch / "missing\\file", "x", 1));
+
+  // A folder in the way of the new bytes stands for a full disk; a program that has the file open
+  // keeps it from being replaced. Neither leaves anything but the old file.
+  ASSERT_TRUE(WriteWholeFile(scratch / "file", "old", 3));
+  MakeFolders(scratch / "file" + kPartialWrite);
+  EXPECT_FALSE(WriteWholeFile(scratch / "file", "new", 3));
+  EXPECT_EQ(ReadText(scratch / "file"), "old");
+  RemoveDirectoryA((scratch / "file" + kPartialWrite).c_str());
+  {
+    const Handle in_use =
+        OwnHandle(CreateFileA((scratch / "file").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(WriteWholeFile(scratch / "file", "new", 3));
+  }
+  EXPECT_EQ(ReadText(scratch / "file"), "old");
+  EXPECT_THAT(ReadTree(scratch.Path()), testing::ElementsAre(testing::Key("file")));
 }
 
 TEST_F(Files, ACopyReplacesAReadOnlyTargetAndIsWritable) {

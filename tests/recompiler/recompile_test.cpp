@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <new>
 
 #include "host/files.h"
@@ -32,6 +33,30 @@ Bytes SmallGame(uint32_t timestamp = 0x364C7661) {
   return Game(timestamp, code);
 }
 
+// A library laid out as the compiler lays it out: the ELF header, the code, and last the section
+// headers (an empty one, the code's and that of data that takes no room in the file). The code is
+// the C text, so that tests can tell one game's library from the other's.
+Bytes LibraryOf(const std::string& code) {
+  constexpr size_t kSectionHeaderSize = 40;
+  Bytes file = {0x7F, 'E', 'L', 'F', 1, 1, 1};
+  file.resize(52);
+  file.insert(file.end(), code.begin(), code.end());
+  const size_t section_headers = file.size();
+  PutU32(file, 32, section_headers);
+  PutU32(file, 46, kSectionHeaderSize | 3 << 16);  // the size of a section header, and their count
+  const auto section = [&](size_t index, uint32_t type, uint32_t offset, uint32_t size) {
+    const size_t at = section_headers + index * kSectionHeaderSize;
+    PutU32(file, at + 4, type);
+    PutU32(file, at + 16, offset);
+    PutU32(file, at + 20, size);
+    PutU32(file, at + 36, 0);  // the last field
+  };
+  section(0, 0, 0, 0);
+  section(1, 1, 52, code.size());
+  section(2, 8, section_headers, 1 << 20);
+  return file;
+}
+
 class Recompile : public testing::Test {
  protected:
   Recompile() {
@@ -41,10 +66,11 @@ class Recompile : public testing::Test {
       lines.push_back((is_error ? "! " : "") + text);
     };
     host.progress = [this](int position, int range) { progress.emplace_back(position, range); };
-    host.write_compiler = [](const std::string&) { return true; };
+    host.write_compiler = [](const std::string&, std::string&) { return true; };
     host.run_compiler = [](const std::string& folder, const std::vector<std::string>&,
                            std::string&) {
-      return CopyOverFile(folder + "rc_game.c", folder + "recompiled.so");
+      WriteBytes(folder + "recompiled.so", LibraryOf(ReadText(folder + "rc_game.c")));
+      return true;
     };
   }
 
@@ -156,11 +182,32 @@ TEST_F(Recompile, TheCompilersWordsBecomeTheReason) {
   }
 }
 
-TEST_F(Recompile, AMissingCompilerOrLibraryIsAFailure) {
-  host.run_compiler = [](const auto&, const auto&, auto&) { return true; };
-  ExpectFailure("could not write " + install / kLibrary);
-  host.write_compiler = [](const auto&) { return false; };
+TEST_F(Recompile, AMissingCompilerIsAFailure) {
+  host.write_compiler = [](const auto&, auto&) { return false; };
   ExpectFailure("this setup program is damaged (TinyCC is missing from it)");
+}
+
+// The compiler says that it succeeded, and the library is not whole.
+TEST_F(Recompile, OnlyAWholeLibraryIsInstalled) {
+  const std::pair<const char*, std::function<void(Bytes&)>> cases[] = {
+      {"none", [](Bytes& file) { file.clear(); }},
+      {"cut by a byte", [](Bytes& file) { file.pop_back(); }},
+      {"another format", [](Bytes& file) { file[4] = 2; }},
+      {"no sections", [](Bytes& file) { PutU32(file, 48, 0); }},
+      {"code beyond the end",
+       [](Bytes& file) { PutU32(file, NumberAt<uint32_t>(file, 32) + 40 + 20, file.size()); }},
+  };
+  for (const auto& [name, spoil] : cases) {
+    SCOPED_TRACE(name);
+    host.run_compiler = [&](const std::string& folder, const auto&, auto&) {
+      Bytes file = LibraryOf("int x;");
+      spoil(file);
+      if (!file.empty()) WriteBytes(folder + "recompiled.so", file);
+      return true;
+    };
+    ExpectFailure("could not write " + work + "recompiled.so (is the disk full?)");
+    EXPECT_FALSE(IsFile(install / kLibrary));
+  }
 }
 
 TEST_F(Recompile, EachFileThatCannotBeWrittenIsNamed) {
@@ -181,7 +228,7 @@ TEST_F(Recompile, EachFileThatCannotBeWrittenIsNamed) {
 }
 
 TEST_F(Recompile, RunningOutOfMemoryLeavesNoWorkFolder) {
-  host.write_compiler = [](const auto&) -> bool { throw std::bad_alloc(); };
+  host.write_compiler = [](const auto&, auto&) -> bool { throw std::bad_alloc(); };
   EXPECT_THROW(Run(), std::bad_alloc);
   EXPECT_FALSE(IsFolder(work));
 }

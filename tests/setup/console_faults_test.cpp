@@ -1,13 +1,19 @@
 // What can go wrong for the real HalvornSetup.exe in console mode. Each fault must end in its own
 // error line and exit code 1, leave no work folder, and leave the game's folder as it was.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
 
+#include <windows.h>
+
+#include <tlhelp32.h>
+
 #include "host/files.h"
+#include "host/text.h"
 #include "setup/sample_install.h"
+#include "setup/troubled_compiler.h"
 #include "support/process.h"
 
 namespace {
@@ -243,6 +249,78 @@ constexpr Fault kFailuresOnTheWay[] = {
 
 TEST(ConsoleFaults, AFailureOnTheWayEndsTheInstall) {
   ExpectEachToFail(kFailuresOnTheWay, /*writes_nothing=*/false);
+}
+
+// Whether a process runs the program, which is given by its full path.
+bool IsRunning(const string& program) {
+  const Handle snapshot = OwnHandle(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32 entry{.dwSize = sizeof entry};
+  for (BOOL more = Process32First(snapshot.get(), &entry); more;
+       more = Process32Next(snapshot.get(), &entry)) {
+    const Handle process =
+        OwnHandle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+    char path[2 * MAX_PATH];
+    DWORD length = sizeof path;
+    if (process && QueryFullProcessImageNameA(process.get(), 0, path, &length) &&
+        ToLower({path, length}) == ToLower(program)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(ConsoleFaults, AKilledSetupLeavesNoCompilerAndTheNextInstallIsWhole) {
+  struct Gate {
+    ~Gate() { SetEvent(event.get()); }  // The compiler would otherwise wait for ever.
+    Handle event = OwnHandle(CreateEventA(nullptr, TRUE, FALSE, kCompilerGate));
+  } const gate;
+  SampleInstall sample;
+  const string whole_setup = sample.setup;
+  sample.ReplacePayload("TCC_EXE", TroubledCompiler());
+  const string compiler = sample.destination + "Halvorn setup - recompiling\\tcc.exe";
+  const Handle setup =
+      StartProcess(QuotedCommandLine(sample.SetupCommand()), {.output = sample.scratch / "log"});
+  ASSERT_TRUE(WaitFor([&] { return IsRunning(compiler); }));
+
+  TerminateProcess(setup.get(), 1);
+  EXPECT_TRUE(WaitFor([&] { return !IsRunning(compiler); }));
+  sample.setup = whole_setup;
+  EXPECT_EQ(sample.RunSetup().exit_code, 0);
+  sample.ExpectPlays();
+}
+
+// A file in use stands for a full disk too. The work folder stays, as it is another setup's.
+TEST(ConsoleFaults, ACompilerFileThatCannotBeWrittenIsNamed) {
+  for (const char* name : {"tcc.exe", "libtcc1.a"}) {
+    SCOPED_TRACE(name);
+    const SampleInstall sample;
+    const string file = sample.destination + "Halvorn setup - recompiling\\" + name;
+    const Handle lock = Lock(file);
+    const ProgramResult result = sample.RunSetup();
+    EXPECT_THAT(result.output,
+                testing::EndsWith(NotRecompiled("could not write " + file +
+                                                " (is the disk full, or is another setup using "
+                                                "this folder?)") +
+                                  "\n"));
+    EXPECT_EQ(result.exit_code, 1);
+  }
+}
+
+// The work folder's files reach beyond MAX_PATH characters, and then the folder itself does.
+TEST(ConsoleFaults, ALongDestinationLeavesNoWorkFolderAndNamesTheFileThatFailed) {
+  const std::pair<size_t, string> cases[] = {
+      {220, "recompiled.so (is the disk full?)"},
+      {240, ""},
+  };
+  for (const auto& [length, file] : cases) {
+    SCOPED_TRACE(length);
+    SampleInstall sample;
+    sample.MakeDestinationLong(length);
+    const string work = sample.destination + "Halvorn setup - recompiling\\";
+    sample.ExpectFailed(sample.RunSetup(),
+                        NotRecompiled(file.empty() ? "could not write in " + work
+                                                   : "could not write " + work + file));
+  }
 }
 
 // The work folder is the player's here, so the usual check that none is left does not apply.

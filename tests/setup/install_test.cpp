@@ -30,7 +30,7 @@ TEST(Install, UnpacksNothingWhenRefusedAndCleansUpWhenMemoryRunsOut) {
       .progress = [](int32_t, int32_t) {},
       .write_ffmpeg = [](const std::string&) { return true; },
       // By now both work folders are in use.
-      .write_compiler = [](const std::string&) -> bool { throw std::bad_alloc(); }};
+      .write_compiler = [](const std::string&, std::string&) -> bool { throw std::bad_alloc(); }};
 
   SetupOptions over_eagle_watch = options;
   over_eagle_watch.eagle_watch_folder = sample.destination;

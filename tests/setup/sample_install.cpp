@@ -31,9 +31,14 @@ SampleInstall::SampleInstall() : setup(SAMPLE_SETUP) {
 }
 
 ProgramResult SampleInstall::RunSetup(const std::vector<std::string>& options) const {
+  return RunProgram(SetupCommand(options));
+}
+
+std::vector<std::string> SampleInstall::SetupCommand(
+    const std::vector<std::string>& options) const {
   std::vector<std::string> command = {setup, "--source", source, "--dest", destination};
   command.insert(command.end(), options.begin(), options.end());
-  return RunProgram(command);
+  return command;
 }
 
 void SampleInstall::ExpectPlays() const {
@@ -52,6 +57,13 @@ void SampleInstall::ExpectFailed(const ProgramResult& result, const std::string&
 
 bool SampleInstall::HasWorkFolder() const {
   return !OnDiskName(destination + "Halvorn setup*").empty();
+}
+
+void SampleInstall::MakeDestinationLong(size_t length) {
+  constexpr size_t kName = 100;
+  destination = scratch.Path();
+  while (length - destination.size() > kName + 3) destination += std::string(kName, 'x') + '\\';
+  destination += std::string(length - destination.size() - 1, 'y') + '\\';
 }
 
 void SampleInstall::MoveSetupTo(const std::string& folder) {

@@ -15,6 +15,7 @@ struct SampleInstall {
 
   // Runs the setup in console mode, from `source` into `destination`.
   ProgramResult RunSetup(const std::vector<std::string>& options = {}) const;
+  std::vector<std::string> SetupCommand(const std::vector<std::string>& options = {}) const;
 
   // Expects the installed game to print what the original program prints.
   void ExpectPlays() const;
@@ -22,6 +23,10 @@ struct SampleInstall {
   // Expects exit code 1, a log that ends with the line, and no work folder.
   void ExpectFailed(const ProgramResult& result, const std::string& last_line) const;
   bool HasWorkFolder() const;
+
+  // From here on `destination` is a folder in the scratch folder whose path, with its trailing
+  // backslash, is `length` characters long.
+  void MakeDestinationLong(size_t length);
 
   // From here on `setup` is a copy in the folder.
   void MoveSetupTo(const std::string& folder);

@@ -1,6 +1,8 @@
 #include "support/process.h"
 
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 Handle StartProcess(std::string command_line, const StartOptions& options) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
@@ -20,6 +22,15 @@ Handle StartProcess(std::string command_line, const StartOptions& options) {
   }
   CloseHandle(started.hThread);
   return Handle(started.hProcess);
+}
+
+std::string QuotedCommandLine(const std::vector<std::string>& command) {
+  std::string line;
+  for (const std::string& word : command) {
+    // A backslash before the closing quote would escape it.
+    line += '"' + word + (word.ends_with('\\') ? "\\\" " : "\" ");
+  }
+  return line;
 }
 
 int WaitForExitCode(HANDLE process, DWORD timeout_in_ms) {
@@ -43,3 +54,54 @@ std::string WindowText(HWND window) {
   text.resize(SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
   return text;
 }
+
+namespace {
+
+// One end of the pipe, waiting for a program to open it.
+struct ListeningEnd {
+  explicit ListeningEnd(const std::string& path)
+      : pipe(OwnHandle(CreateNamedPipeA(path.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED, 0,
+                                        PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr))) {
+    const bool connecting = ConnectNamedPipe(pipe.get(), &overlapped);
+    const DWORD error = GetLastError();
+    waiting = !connecting && error == ERROR_IO_PENDING;
+    if (!connecting && error == ERROR_PIPE_CONNECTED) SetEvent(connected.get());
+  }
+  ListeningEnd(const ListeningEnd&) = delete;
+  ListeningEnd& operator=(const ListeningEnd&) = delete;
+  // Windows writes into `overlapped` until the wait has ended.
+  ~ListeningEnd() {
+    DWORD unused = 0;
+    if (waiting) CancelIo(pipe.get());
+    if (waiting) GetOverlappedResult(pipe.get(), &overlapped, &unused, TRUE);
+  }
+
+  Handle pipe;
+  Handle connected = OwnHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  OVERLAPPED overlapped{.hEvent = connected.get()};
+  bool waiting = false;
+};
+
+}  // namespace
+
+// A program may open the file twice in a row, to delete it and to write it: several ends listen,
+// and each that is opened is hung up and replaced.
+HungUpPipe::HungUpPipe(std::string path)
+    : hang_up_([path = std::move(path), stop = stop_.get()] {
+        constexpr size_t kEnds = 4;
+        std::unique_ptr<ListeningEnd> ends[kEnds];
+        HANDLE events[kEnds + 1] = {stop};
+        for (size_t i = 0; i < kEnds; ++i) {
+          ends[i] = std::make_unique<ListeningEnd>(path);
+          events[i + 1] = ends[i]->connected.get();
+        }
+        for (;;) {
+          const DWORD woken = WaitForMultipleObjects(kEnds + 1, events, FALSE, INFINITE);
+          if (woken <= WAIT_OBJECT_0 || woken > WAIT_OBJECT_0 + kEnds) return;
+          std::unique_ptr<ListeningEnd>& end = ends[woken - WAIT_OBJECT_0 - 1];
+          end = std::make_unique<ListeningEnd>(path);
+          events[woken - WAIT_OBJECT_0] = end->connected.get();
+        }
+      }) {}
+
+HungUpPipe::~HungUpPipe() { SetEvent(stop_.get()); }

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "host/handle.h"
 
@@ -17,6 +19,8 @@ struct StartOptions {
 
 // Throws when the program cannot be started.
 Handle StartProcess(std::string command_line, const StartOptions& options = {});
+// The program and its arguments, each in quotation marks.
+std::string QuotedCommandLine(const std::vector<std::string>& command);
 
 inline constexpr DWORD kPatienceInMs = 60'000;
 
@@ -28,3 +32,18 @@ bool WaitFor(const std::function<bool()>& condition);
 
 // Works on another program's controls too, which GetWindowText does not.
 std::string WindowText(HWND window);
+
+// Stands in for a file on a full disk: a pipe at `path` (\\.\pipe\NAME) that nobody reads and that
+// hangs up on every program that opens it. What the pipe holds may still be written; beyond that,
+// every write fails.
+class HungUpPipe {
+ public:
+  explicit HungUpPipe(std::string path);
+  HungUpPipe(const HungUpPipe&) = delete;
+  HungUpPipe& operator=(const HungUpPipe&) = delete;
+  ~HungUpPipe();
+
+ private:
+  Handle stop_ = OwnHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  std::jthread hang_up_;
+};

@@ -17,12 +17,8 @@ namespace {
 #ifdef _WIN32
 
 int RunInto(const std::string& log, const std::vector<std::string>& command, const char* folder) {
-  std::string line;
-  for (const std::string& word : command) {
-    // A backslash before the closing quote would escape it.
-    line += '"' + word + (word.ends_with('\\') ? "\\\" " : "\" ");
-  }
-  return WaitForExitCode(StartProcess(line, {.output = log, .folder = folder}).get(), INFINITE);
+  return WaitForExitCode(
+      StartProcess(QuotedCommandLine(command), {.output = log, .folder = folder}).get(), INFINITE);
 }
 
 #else

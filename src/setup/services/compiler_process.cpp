@@ -24,6 +24,23 @@ Pipe MakePipe() {
   return {Handle(read_end), Handle(write_end)};
 }
 
+// Killed in the middle of an install, the setup would leave the compiler running, and its tcc.exe
+// in the way of the next install. A job ends every process in it once its last handle is closed,
+// which the setup's is when the setup ends, however it ends. The setup joins the job itself, so
+// that the compiler is in it from its first moment; the handle is never closed, as that would end
+// the setup. Where Windows refuses (Windows 7 allows a process one job), the compiler runs without.
+void JoinJobThatEndsWithTheSetup() {
+  [[maybe_unused]] static const bool joined = [] {
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    return job &&
+           SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
+                                   sizeof limits) &&
+           AssignProcessToJobObject(job, GetCurrentProcess());
+  }();
+}
+
 // Takes the write end and closes it: the pipe ends only when the child is its last writer.
 Handle StartCompiler(const std::string& folder, const std::vector<std::string>& arguments,
                      Handle write_end) {
@@ -31,12 +48,13 @@ Handle StartCompiler(const std::string& folder, const std::vector<std::string>& 
   std::string command_line = '"' + program + '"';
   for (const std::string& argument : arguments) command_line += " \"" + argument + '"';
 
+  // Standard input stays the setup's own: whoever feeds it waits for no compiler to let go of it.
   STARTUPINFOA startup{.cb = sizeof startup,
                        .dwFlags = STARTF_USESTDHANDLES,
-                       .hStdInput = GetStdHandle(STD_INPUT_HANDLE),
                        .hStdOutput = write_end.get(),
                        .hStdError = write_end.get()};
   PROCESS_INFORMATION started;
+  JoinJobThatEndsWithTheSetup();
   if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                       CREATE_NO_WINDOW | BELOW_NORMAL_PRIORITY_CLASS, nullptr, folder.c_str(),
                       &startup, &started)) {

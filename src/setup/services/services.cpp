@@ -1,6 +1,5 @@
 #include "setup/services/services.h"
 
-#include <algorithm>
 #include <functional>
 
 #include "host/files.h"
@@ -57,11 +56,16 @@ bool WriteFfmpegLibraries(const LogSink& log, const std::string& folder) {
   return true;
 }
 
-bool WriteCompilerFiles(const std::string& folder) {
-  return std::ranges::all_of(CompilerFiles, [&](const PayloadFile& file) {
+bool WriteCompilerFiles(const std::string& folder, std::string& unwritten) {
+  for (const PayloadFile& file : CompilerFiles) {
     const std::optional<ByteView> bytes = FindPayload(file.resource);
-    return bytes && WriteWholeFile(folder + file.name, bytes->data(), bytes->size());
-  });
+    if (!bytes) return false;
+    if (!WriteWholeFile(folder + file.name, bytes->data(), bytes->size())) {
+      unwritten = folder + file.name;
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string MakeEagleWatchShortcut(const std::string& folder, bool eagle_watch) {

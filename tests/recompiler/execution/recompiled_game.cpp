@@ -26,8 +26,8 @@ SetupHost CompilingHost(std::string& c_text) {
             if (is_error) throw std::runtime_error(line);
           },
       .progress = [](int32_t, int32_t) {},
-      .write_compiler =
-          [](const std::string& folder) { return CopyOverFile(LIBTCC1, folder + "libtcc1.a"); },
+      .write_compiler = [](const std::string& folder,
+                           std::string&) { return CopyOverFile(LIBTCC1, folder + "libtcc1.a"); },
       .run_compiler =
           [&](const std::string& folder, std::vector<std::string> command, std::string& output) {
             c_text = ReadText(folder + "rc_game.c");

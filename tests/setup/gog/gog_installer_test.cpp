@@ -7,14 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "host/files.h"
-#include "host/handle.h"
 #include "setup/gog/inno_script.h"
 #include "setup/gog/installer_layers.h"
 #include "setup/gog/unpacking.h"
+#include "support/process.h"
 
 namespace {
 
@@ -80,19 +79,12 @@ TEST_F(GogInstaller, MakesFoldersReplacesFilesAndNamesTheOneItCannotWrite) {
   EXPECT_EQ(UnpackInto(work_ + "\\"), "could not write " + work_ + "\\Data\\a\\b\\c");
 }
 
-// A pipe that is opened and then hung up stands in for a full disk.
 TEST_F(GogInstaller, ReportsAFileThatIsNotWrittenWhole) {
   WriteText(installer_, InnoScript("").Add("RainbowSix.exe", Noise(100'000)).Compile());
   const std::string folder = R"(\\.\pipe\halvorn)" + std::to_string(GetCurrentProcessId());
   const std::string path = folder + "\\RainbowSix.exe";
-  Handle pipe =
-      OwnHandle(CreateNamedPipeA(path.c_str(), PIPE_ACCESS_INBOUND, 0, 1, 0, 0, 0, nullptr));
-  const std::jthread hang_up([&] {
-    ConnectNamedPipe(pipe.get(), nullptr);
-    pipe.reset();
-  });
+  const HungUpPipe full_disk(path);
   EXPECT_EQ(UnpackInto(folder), "could not write " + path + " (is the disk full?)");
-  std::ofstream{path};  // Wakes the thread, should the unpacking not have come that far.
 }
 
 TEST_F(GogInstaller, HostileNamesWriteNothing) {

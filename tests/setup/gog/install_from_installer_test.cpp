@@ -120,4 +120,18 @@ TEST_F(InstallFromInstaller, RemovesTheUnpackedFilesWhenTheInstallItselfFails) {
   ExpectFailed(result, "Constants.txt was not found in " + work_);
 }
 
+// The unpacked files reach beyond MAX_PATH characters, at first only when they are copied.
+TEST_F(InstallFromInstaller, ALongDestinationLeavesNothingUnpacked) {
+  const std::string installer = CompileGame();
+  for (const size_t length : {190, 200}) {
+    SCOPED_TRACE(length);
+    MakeDestinationLong(length);
+    const std::string unpacked = destination + "Halvorn setup - unpacked GOG files\\";
+    ExpectFailed(RunSetupOn(installer),
+                 length == 190 ? "Some files could not be copied."
+                               : "The GOG installer could not be read: could not write " +
+                                     unpacked + "data\\text\\briefing\\english\\mp01.txt.");
+  }
+}
+
 }  // namespace
