@@ -66,6 +66,16 @@ void MakeWritable(const std::string& path) {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Moves a whole `partial` file into the place of `path` in one step, or removes it.
+bool TakePlaceOf(const std::string& partial, const std::string& path, bool whole) {
+  if (whole && MoveFileExA(partial.c_str(), path.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  DeleteFileA(partial.c_str());
+  return false;
+}
+
 Handle OpenForReading(const std::string& path) {
   return OwnHandle(
       CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -134,12 +144,7 @@ bool WriteWholeFile(const std::string& path, const void* bytes, size_t count) {
     DWORD written = 0;
     whole = WriteFile(file.get(), bytes, count, &written, nullptr) && written == count;
   }
-  if (whole && MoveFileExA(partial.c_str(), path.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  RemoveFile(partial);
-  return false;
+  return TakePlaceOf(partial, path, whole);
 }
 
 bool ReadWholeFile(const std::string& path, Bytes& bytes) {
@@ -159,11 +164,15 @@ bool ReadFileStart(const std::string& path, size_t limit, Bytes& bytes) {
   return succeeded;
 }
 
+// A copy cut short by a full disk keeps the old file too. The copy takes the attributes of its
+// source, and one left read-only by a setup that was ended would refuse every later copy.
 bool CopyOverFile(const std::string& source, const std::string& target) {
+  const std::string partial = target + kPartialWrite;
+  MakeWritable(partial);
+  const bool whole = CopyFileA(source.c_str(), partial.c_str(), FALSE);
+  MakeWritable(partial);
   MakeWritable(target);
-  if (!CopyFileA(source.c_str(), target.c_str(), FALSE)) return false;
-  MakeWritable(target);
-  return true;
+  return TakePlaceOf(partial, target, whole);
 }
 
 bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()); }

@@ -26,7 +26,8 @@ bool ReadWholeFile(const std::string& path, Bytes& bytes);
 // The first `limit` bytes, or all of a shorter file.
 bool ReadFileStart(const std::string& path, size_t limit, Bytes& bytes);
 
-// Replaces a read-only target too, and leaves the copy writable whatever the source is.
+// Replaces a read-only target too, and leaves the copy writable whatever the source is. A failure
+// leaves the target as it was.
 bool CopyOverFile(const std::string& source, const std::string& target);
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& old_path, const std::string& new_path);

@@ -105,6 +105,22 @@ TEST_F(Files, ACopyReplacesAReadOnlyTargetAndIsWritable) {
   EXPECT_EQ(ReadText(scratch / "target"), "new");
   EXPECT_FALSE(GetFileAttributesA((scratch / "target").c_str()) & FILE_ATTRIBUTE_READONLY);
   EXPECT_FALSE(CopyOverFile(scratch / "missing", scratch / "target"));
+  EXPECT_EQ(ReadText(scratch / "target"), "new");
+
+  // As in WholeFilesAreReplacedAndReadBack, a folder in the way stands for a full disk.
+  WriteReadOnly("newer", "newer");
+  MakeFolders(scratch / "target" + kPartialWrite);
+  EXPECT_FALSE(CopyOverFile(scratch / "newer", scratch / "target"));
+  EXPECT_EQ(ReadText(scratch / "target"), "new");
+  RemoveDirectoryA((scratch / "target" + kPartialWrite).c_str());
+
+  // A read-only copy left by a setup that was ended is replaced.
+  WriteReadOnly("target" + std::string(kPartialWrite), "left");
+  ASSERT_TRUE(CopyOverFile(scratch / "newer", scratch / "target"));
+  EXPECT_EQ(ReadText(scratch / "target"), "newer");
+  EXPECT_THAT(
+      ReadTree(scratch.Path()),
+      testing::ElementsAre(testing::Key("newer"), testing::Key("source"), testing::Key("target")));
 }
 
 TEST_F(Files, NamesTakeTheirLetterCaseFromTheDisk) {
