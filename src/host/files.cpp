@@ -35,7 +35,7 @@ bool ForEachEntry(const std::string& pattern, auto visit, std::string* failure =
     return false;
   };
   WIN32_FIND_DATAW entry;
-  const HANDLE first = FindFirstFileW(ToWide(pattern).c_str(), &entry);
+  HANDLE first = FindFirstFileW(ToWide(pattern).c_str(), &entry);
   if (first == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
@@ -84,7 +84,7 @@ Handle OpenForReading(const std::string& path) {
 // The wide form of a path that reaches beyond MAX_PATH characters: \\?\ and the full path, in which
 // Windows then takes every character as it stands. A path that has no full form stays as given.
 std::wstring LongPath(const std::string& path) {
-  const std::wstring full = ToWide(FullPath(path));
+  std::wstring full = ToWide(FullPath(path));
   if (full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)")) return full;
   if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC)" + full.substr(1);
   const bool has_drive = full.size() >= 3 && full[1] == L':' && full[2] == L'\\';
@@ -96,7 +96,7 @@ std::wstring LongPath(const std::string& path) {
 bool DeleteLongTree(const std::wstring& folder, DWORD attributes, DWORD reparse_tag) {
   if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !IsLinkTag(reparse_tag)) {
     WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
     const Search closer(search == INVALID_HANDLE_VALUE ? nullptr : search);
     for (bool found = closer != nullptr; found; found = FindNextFileW(search, &entry)) {
       const std::wstring name = entry.cFileName;
@@ -272,7 +272,7 @@ bool DeleteTree(const std::string& folder) {
   // A tag that cannot be read is 0, which counts as a link's: better left than followed.
   WIN32_FIND_DATAW entry{};
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    const HANDLE search = FindFirstFileW(itself.c_str(), &entry);
+    HANDLE search = FindFirstFileW(itself.c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) FindClose(search);
   }
   return DeleteLongTree(itself, attributes, entry.dwReserved0);

@@ -197,8 +197,9 @@ TEST_F(Recompile, OnlyAWholeLibraryIsInstalled) {
       {"code beyond the end",
        [](Bytes& file) { PutU32(file, NumberAt<uint32_t>(file, 32) + 40 + 20, file.size()); }},
   };
-  for (const auto& [name, spoil] : cases) {
+  for (const auto& [name, spoil_it] : cases) {
     SCOPED_TRACE(name);
+    const std::function<void(Bytes&)>& spoil = spoil_it;
     host.run_compiler = [&](const std::string& folder, const auto&, auto&) {
       Bytes file = LibraryOf("int x;");
       spoil(file);
