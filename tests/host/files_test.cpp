@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "host/handle.h"
+#include "support/process.h"
 #include "support/program.h"
 #include "support/scratch.h"
 
@@ -19,22 +20,6 @@ class Files : public testing::Test {
   void WriteReadOnly(std::string_view name, std::string_view text) {
     WriteText(scratch / name, text);
     ASSERT_TRUE(SetFileAttributesA((scratch / name).c_str(), FILE_ATTRIBUTE_READONLY));
-  }
-
-  // This Wine cannot make a junction, but it shows a link of the host to a folder as one. Windows
-  // programs cannot wait for the host's, hence the loop.
-  void MakeFolderLink(const std::string& link, const std::string& target) {
-    const auto on_host = [&](const std::string& path) {
-      const std::string line = RunProgram({"winepath", "-u", path}).output;
-      return line.substr(0, line.find('\n'));
-    };
-    std::string command = "/bin/ln -s \"" + on_host(target) + "\" \"" + on_host(link) + '"';
-    STARTUPINFOA startup{.cb = sizeof startup};
-    PROCESS_INFORMATION started;
-    ASSERT_TRUE(CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &started));
-    for (int tries = 0; tries < 3000 && !IsFolder(link); ++tries) Sleep(10);
-    ASSERT_TRUE(GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
   }
 
   ScratchFolder scratch;
@@ -158,7 +143,7 @@ TEST_F(Files, AFolderIsKnownByWhereItIsAndNotByItsSpelling) {
   const std::string game = scratch / "Rainbow Six";
   WriteText(game + "\\data\\x.txt", "");
   MakeFolders(scratch / "Rainbow Sixx");
-  ASSERT_NO_FATAL_FAILURE(MakeFolderLink(scratch / "link", game));
+  MakeFolderLink(scratch / "link", game);
   char short_name[MAX_PATH];
   ASSERT_NE(GetShortPathNameA(game.c_str(), short_name, sizeof short_name), 0u);
   ASSERT_STRNE(short_name, game.c_str());
@@ -235,8 +220,8 @@ TEST(ReparseTag, IsALinkWhenItNamesAnotherPlaceOrIsUnknown) {
 TEST_F(Files, DeletingATreeDoesNotFollowLinks) {
   WriteText(scratch / "saves\\precious.cmp", "kept");
   WriteText(scratch / "tree\\file", "");
-  ASSERT_NO_FATAL_FAILURE(MakeFolderLink(scratch / "tree\\link", scratch / "saves"));
-  ASSERT_NO_FATAL_FAILURE(MakeFolderLink(scratch / "top", scratch / "saves"));
+  MakeFolderLink(scratch / "tree\\link", scratch / "saves");
+  MakeFolderLink(scratch / "top", scratch / "saves");
 
   DeleteTree(scratch / "tree");
   DeleteTree(scratch / "top\\");

@@ -97,6 +97,24 @@ constexpr Fault kBadInputs[] = {
        t.options.push_back(t.scratch / "eagle watch cd");
        return "The destination must be a different folder from the Eagle Watch folder.";
      }},
+    {"a link from the destination's data folder into the game's",
+     [](Trial& t) -> string {
+       MakeFolders(t.destination);
+       MakeFolderLink(t.destination + "data", t.game + "data");
+       return t.destination +
+              "data leads into the Rainbow Six folder, which the install must not "
+              "change.";
+     }},
+    {"a link from the destination's mission pack folder into the Eagle Watch CD",
+     [](Trial& t) -> string {
+       const string cd = t.MoveEagleWatchToCd({"ENGLISH"});
+       t.options.push_back(cd);
+       MakeFolders(t.destination);
+       MakeFolderLink(t.destination + "mpack", cd + "data");
+       return t.destination +
+              "mpack leads into the Eagle Watch folder, which the install must not "
+              "change.";
+     }},
     {"another copy of the game",
      [](Trial& t) {
        WriteText(t.destination + "RainbowSix.exe", "any version");

@@ -4,6 +4,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "host/files.h"
+#include "support/program.h"
+
 Handle StartProcess(std::string command_line, const StartOptions& options) {
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   Handle output;
@@ -105,3 +108,24 @@ HungUpPipe::HungUpPipe(std::string path)
       }) {}
 
 HungUpPipe::~HungUpPipe() { SetEvent(stop_.get()); }
+
+// Windows programs cannot wait for the host's, hence the loop.
+void MakeFolderLink(const std::string& link, const std::string& target) {
+  const auto on_host = [&](const std::string& path) {
+    const std::string line = RunProgram({"winepath", "-u", path}).output;
+    return line.substr(0, line.find('\n'));
+  };
+  std::string command = "/bin/ln -s \"" + on_host(target) + "\" \"" + on_host(link) + '"';
+  STARTUPINFOA startup{.cb = sizeof startup};
+  PROCESS_INFORMATION started;
+  if (!CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &started)) {
+    throw std::runtime_error("cannot start ln");
+  }
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  if (!WaitFor([&] { return IsFolder(link); }) ||
+      !(GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    throw std::runtime_error("no link at " + link);
+  }
+}

@@ -33,6 +33,10 @@ bool WaitFor(const std::function<bool()>& condition);
 // Works on another program's controls too, which GetWindowText does not.
 std::string WindowText(HWND window);
 
+// Makes a link of the host's to a folder, which this Wine shows as a junction: it cannot make one
+// itself. Throws when the link does not come about.
+void MakeFolderLink(const std::string& link, const std::string& target);
+
 // Stands in for a file on a full disk: a pipe at `path` (\\.\pipe\NAME) that nobody reads and that
 // hangs up on every program that opens it. What the pipe holds may still be written; beyond that,
 // every write fails.

@@ -1,5 +1,7 @@
 #include "setup/install/destination.h"
 
+#include <span>
+
 #include "host/files.h"
 #include "recompiler/recompile.h"
 #include "setup/install/game_files.h"
@@ -7,17 +9,20 @@
 
 namespace {
 
-// Folders of the destination that the install fills, renames or deletes. The music folder is found
-// in any letter case, as its renaming finds it.
-constexpr const char* kChangedFolders[] = {
-    "data", "music", "mpack", "mods", rc::kRecompileFolder, kUnpackFolder};
+// Folders of the destination that the install fills, and the work folders, which it deletes. The
+// music folder is found in any letter case, as its renaming finds it.
+constexpr const char* kFilledFolders[] = {"data", "music", "mpack", "mods"};
+constexpr const char* kWorkFolders[] = {rc::kRecompileFolder, kUnpackFolder};
 
 bool LiesOutside(const InstallState& state, const std::string& destination,
                  const std::string& source, const std::string& name) {
-  for (const char* changed : kChangedFolders) {
-    if (LiesWithin(source, destination + changed)) {
-      return state.Fail(name + " cannot be inside " + destination + changed +
-                        ", which the install changes.");
+  using Folders = std::span<const char* const>;
+  for (const Folders changed_folders : {Folders(kFilledFolders), Folders(kWorkFolders)}) {
+    for (const char* changed : changed_folders) {
+      if (LiesWithin(source, destination + changed)) {
+        return state.Fail(name + " cannot be inside " + destination + changed +
+                          ", which the install changes.");
+      }
     }
   }
   return true;
@@ -27,10 +32,20 @@ bool LiesOutside(const InstallState& state, const std::string& destination,
 
 bool KeepsOutOf(const InstallState& state, const std::string& destination,
                 const std::string& folder, const std::string& name) {
-  if (!LiesWithin(destination, folder)) return true;
-  return state.Fail(LiesWithin(folder, destination)
-                        ? "The destination must be a different folder from the " + name + "."
-                        : "The destination cannot be inside the " + name + ".");
+  if (LiesWithin(destination, folder)) {
+    return state.Fail(LiesWithin(folder, destination)
+                          ? "The destination must be a different folder from the " + name + "."
+                          : "The destination cannot be inside the " + name + ".");
+  }
+  // A link there would lead the files into the folder. A work folder that is a link is removed as
+  // one, and made anew.
+  for (const char* filled : kFilledFolders) {
+    if (LiesWithin(destination + filled, folder)) {
+      return state.Fail(destination + filled + " leads into the " + name +
+                        ", which the install must not change.");
+    }
+  }
+  return true;
 }
 
 bool SparesEagleWatchFolder(const InstallState& state, const std::string& destination) {

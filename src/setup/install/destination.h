@@ -10,7 +10,8 @@
 // Made in the destination for the installer's files, and deleted with all it holds.
 constexpr char kUnpackFolder[] = "Halvorn setup - unpacked GOG files";
 
-// False when the destination is the folder that the player calls `name`, or lies inside it.
+// False when the destination is the folder that the player calls `name`, lies inside it, or has a
+// folder that the install fills there.
 bool KeepsOutOf(const InstallState& state, const std::string& destination,
                 const std::string& folder, const std::string& name);
 
