@@ -21,6 +21,18 @@ function(halvorn_test name)
   endif()
 endfunction()
 
+# halvorn_code_page_932_test(NAME TARGET [DISPLAY] [ARGS...]): runs a test program again, as
+# Japanese Windows would, with ARGS such as a --gtest_filter.
+function(halvorn_code_page_932_test name target)
+  cmake_parse_arguments(arg DISPLAY "" "" ${ARGN})
+  set(runner ${PROJECT_SOURCE_DIR}/scripts/win)
+  if(arg_DISPLAY)
+    set(runner ${PROJECT_SOURCE_DIR}/tests/support/on-display)
+  endif()
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/under-code-page-932 ${runner}
+    $<TARGET_FILE:${target}> ${arg_UNPARSED_ARGUMENTS})
+endfunction()
+
 # halvorn_paths(TARGET MACRO=PATH...): Wine shows the host's files as drive Z.
 function(halvorn_paths target)
   foreach(definition ${ARGN})
