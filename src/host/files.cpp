@@ -24,39 +24,6 @@ Search FindFirst(const std::string& pattern, WIN32_FIND_DATAA& entry) {
   return Search(search == INVALID_HANDLE_VALUE ? nullptr : search);
 }
 
-// Calls visit(name, is_folder) for every match but "." and "..". Returns false when Windows could
-// not list them all, or when a name has letters that the code page lacks: listed in ANSI, such a
-// name would come back as another entry's. `failure` then says which, for the caller's sentence.
-// A folder that does not exist, and a pattern that matches nothing, are whole listings of nothing.
-bool ForEachEntry(const std::string& pattern, auto visit, std::string* failure = nullptr) {
-  const std::string folder = pattern.substr(0, pattern.rfind('\\') + 1);
-  const auto fail = [&](const std::string& reason) {
-    if (failure) *failure = reason;
-    return false;
-  };
-  WIN32_FIND_DATAW entry;
-  HANDLE first = FindFirstFileW(ToWide(pattern).c_str(), &entry);
-  if (first == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-           fail(folder.substr(0, folder.size() - 1) + " cannot be listed");
-  }
-  const Search search(first);
-  do {
-    const std::wstring_view wide = entry.cFileName;
-    if (wide == L"." || wide == L"..") continue;
-    const std::string name = ToAnsi(wide);
-    if (!FitsCodePage(wide)) {
-      return fail(folder + name +
-                  " has letters in its name that are not in Windows' language for non-Unicode "
-                  "programs");
-    }
-    visit(name, entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  } while (FindNextFileW(search.get(), &entry));
-  return GetLastError() == ERROR_NO_MORE_FILES ||
-         fail(folder.substr(0, folder.size() - 1) + " cannot be listed");
-}
-
 bool HasAttribute(const std::string& path, DWORD attribute) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & attribute);
@@ -76,7 +43,13 @@ bool TakePlaceOf(const std::string& partial, const std::string& path, bool whole
   return false;
 }
 
+// Windows would open a device in place of a file of that name, and reading it may never end.
+bool OpensAsNamed(const std::string& path) {
+  return IsOpenableName(std::string_view(path).substr(LastBackslash(path) + 1));
+}
+
 Handle OpenForReading(const std::string& path) {
+  if (!OpensAsNamed(path)) return nullptr;
   return OwnHandle(
       CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
 }
@@ -167,6 +140,7 @@ bool ReadFileStart(const std::string& path, size_t limit, Bytes& bytes) {
 // A copy cut short by a full disk keeps the old file too. The copy takes the attributes of its
 // source, and one left read-only by a setup that was ended would refuse every later copy.
 bool CopyOverFile(const std::string& source, const std::string& target) {
+  if (!OpensAsNamed(source)) return false;
   const std::string partial = target + kPartialWrite;
   MakeWritable(partial);
   const bool whole = CopyFileA(source.c_str(), partial.c_str(), FALSE);
@@ -245,7 +219,7 @@ std::string OnDiskName(const std::string& path) {
 std::string OnDiskRelativePath(const std::string& base, const std::string& relative) {
   std::string result;
   for (size_t start = 0; start < relative.size();) {
-    const size_t end = std::min(relative.find('\\', start), relative.size());
+    const size_t end = std::min(FindBackslash(relative, start), relative.size());
     const std::string component = relative.substr(start, end - start);
     const std::string found = OnDiskName(base + result + component);
     result += ToLower(found) == ToLower(component) ? found : component;
@@ -278,22 +252,106 @@ bool DeleteTree(const std::string& folder) {
   return DeleteLongTree(itself, attributes, entry.dwReserved0);
 }
 
+namespace {
+
+// A folder as a listing walks it: by its \\?\ path, in which Windows takes every name as it stands,
+// so that a folder that ends in a dot or has a device's name is itself and no other; and as the
+// caller spells it, for the reasons. Both end with a backslash.
+struct ListedFolder {
+  std::wstring wide;
+  std::string shown;
+};
+
+ListedFolder FolderToList(std::string_view folder) {
+  if (folder.empty()) return {};
+  ListedFolder listed{LongPath(std::string(folder)), WithTrailingBackslash(folder)};
+  if (!listed.wide.ends_with(L'\\')) listed.wide += L'\\';
+  return listed;
+}
+
+ListedFolder Below(const ListedFolder& folder, const std::wstring& wide, const std::string& name) {
+  return {folder.wide + wide + L'\\', folder.shown + name + '\\'};
+}
+
+// Calls visit(name, wide name, is_folder) for every entry of the folder that `pattern` matches but
+// "." and "..". Returns false when Windows could not list them all, and `failure` then says so. A
+// pattern that matches nothing is a whole listing of nothing, and so is a folder that does not
+// exist.
+bool ForEachEntry(const ListedFolder& folder, std::wstring_view pattern, auto visit,
+                  std::string& failure) {
+  const auto fail = [&] {
+    failure = folder.shown.substr(0, folder.shown.size() - 1) + " cannot be listed";
+    return false;
+  };
+  WIN32_FIND_DATAW entry;
+  HANDLE first = FindFirstFileW((folder.wide + std::wstring(pattern)).c_str(), &entry);
+  if (first == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || fail();
+  }
+  const Search search(first);
+  do {
+    const std::wstring wide = entry.cFileName;
+    if (wide == L"." || wide == L"..") continue;
+    visit(ToAnsi(wide), wide, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+  } while (FindNextFileW(search.get(), &entry));
+  return GetLastError() == ERROR_NO_MORE_FILES || fail();
+}
+
+bool ListInto(const ListedFolder& folder, const std::string& prefix,
+              std::vector<std::string>& files, std::vector<std::string>& folders,
+              std::string& failure) {
+  bool whole = true;
+  const auto visit = [&](const std::string& name, const std::wstring& wide, bool is_folder) {
+    (is_folder ? folders : files).push_back(prefix + name);
+    whole = whole && (!is_folder || ListInto(Below(folder, wide, name), prefix + name + "\\", files,
+                                             folders, failure));
+  };
+  return ForEachEntry(folder, L"*", visit, failure) && whole;
+}
+
+constexpr char kLettersBeyondCodePage[] =
+    "has letters in its name that are not in Windows' language for non-Unicode programs";
+
+const char* WhyNotOpenable(std::string_view name) {
+  if (name.find('?') != std::string_view::npos) return kLettersBeyondCodePage;
+  if (name.ends_with('.') || name.ends_with(' ')) {
+    return "ends in a dot or a space, which Windows leaves out of names";
+  }
+  return IsOpenableName(name) ? nullptr : "has the name of a device, which Windows opens instead";
+}
+
+}  // namespace
+
 bool FilesMatching(const std::string& pattern, std::vector<std::string>& files,
                    std::string& failure) {
-  return ForEachEntry(
-      pattern,
-      [&](const std::string& name, bool is_folder) {
-        if (!is_folder) files.push_back(name);
-      },
-      &failure);
+  const size_t name = LastBackslash(pattern) + 1;
+  const auto visit = [&](const std::string& found, const std::wstring& /*wide*/, bool is_folder) {
+    if (!is_folder) files.push_back(found);
+  };
+  return ForEachEntry(FolderToList(std::string_view(pattern).substr(0, name)),
+                      ToWide(std::string_view(pattern).substr(name)), visit, failure);
 }
 
 bool ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
               std::vector<std::string>& folders, std::string& failure) {
-  bool whole = true;
-  const auto visit = [&](const std::string& name, bool is_folder) {
-    (is_folder ? folders : files).push_back(prefix + name);
-    whole = whole && (!is_folder || ListTree(root, prefix + name + "\\", files, folders, failure));
-  };
-  return ForEachEntry(root + prefix + "*", visit, &failure) && whole;
+  return ListInto(FolderToList(root + prefix), prefix, files, folders, failure);
+}
+
+std::string WhyUnopenable(const std::string& folder, const std::string& relative) {
+  for (size_t start = 0; start < relative.size();) {
+    const size_t end = std::min(FindBackslash(relative, start), relative.size());
+    if (const char* why = WhyNotOpenable(std::string_view(relative).substr(start, end - start))) {
+      return folder + relative.substr(0, end) + " " + why;
+    }
+    start = end + 1;
+  }
+  return "";
+}
+
+std::string WhyUnspelled(const std::string& path) {
+  // No "?" is ever the second byte of a character, and the one of \\?\ is no name's.
+  const size_t mark = path.find('?', path.starts_with(R"(\\?\)") ? 4 : 0);
+  if (mark == std::string::npos) return "";
+  return path.substr(0, FindBackslash(path, mark)) + " " + kLettersBeyondCodePage;
 }
