@@ -305,6 +305,10 @@ TEST_F(CopySteps, NamesThatNoFileNeedsStopNothing) {
 
 TEST_F(CopySteps, TheMusicNoteStaysUntilThereIsMusic) {
   DeleteTree(game + "MUSIC");
+  // A file of that name is no music.
+  WriteText(game + "MUSIC", "");
+  EXPECT_TRUE(CopyMusic(state, game, destination));
+  RemoveFile(game + "MUSIC");
   MakeFolders(game + "MUSIC\\empty");
   CopyMusic(state, game, destination);
   EXPECT_EQ(ReadText(destination + "music/PUT MUSIC TRACKS HERE.txt").size(), 231u);
@@ -313,9 +317,9 @@ TEST_F(CopySteps, TheMusicNoteStaysUntilThereIsMusic) {
   Add({"MUSIC/Track02.ogg", "MUSIC/bonus/Track99.ogg"});
   CopyMusic(state, game, destination);
   EXPECT_THAT(FileNames(destination), ElementsAre("music/Track02.ogg", "music/bonus/Track99.ogg"));
-  EXPECT_THAT(
-      log, ElementsAre("Copying music ...", "  no music in the source: made an empty music folder.",
-                       "Copying music ...", "  2 music files copied."));
+  const char* no_music = "  no music in the source: made an empty music folder.";
+  EXPECT_THAT(log, ElementsAre("Copying music ...", no_music, "Copying music ...", no_music,
+                               "Copying music ...", "  2 music files copied."));
 }
 
 TEST_F(CopySteps, AnOlderMusicFolderGetsItsExactNameAndKeepsItsTracks) {

@@ -25,10 +25,11 @@ void LowerCaseMusicFolder(const InstallState& state, const std::string& destinat
   }
 }
 
+// A file of that name is no music either.
 bool ListMusic(const InstallState& state, const std::string& from, std::vector<std::string>& files,
                std::vector<std::string>& folders) {
   std::string failure;
-  return ListTree(from, "", files, folders, failure) ||
+  return !IsFolder(from) || ListTree(from, "", files, folders, failure) ||
          state.Fail("Could not read the music: " + failure + ".");
 }
 
