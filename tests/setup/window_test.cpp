@@ -225,6 +225,22 @@ TEST_F(Window, ItTakesNoLookAlikeForItsOwnFolder) {
   fs::remove_all(own);
 }
 
+// Japanese Windows' code page, in which the second byte of 表 is a backslash's. The files are made
+// through our own helpers, as the test's others take names for UTF-8.
+class CodePage932 : public Window {};
+
+TEST_F(CodePage932, ASetupOfATwoByteNameInTheGameFolderProposesTheFolderBesideIt) {
+  ASSERT_EQ(GetACP(), 932u) << "run this as tests/support/under-code-page-932 would";
+  const std::string folder = scratch / (ToAnsi(L"\u30BD") + "\\");
+  ASSERT_TRUE(RenameFile(game.substr(0, game.size() - 1), folder.substr(0, folder.size() - 1)));
+  const std::string program = folder + ToAnsi(L"\u8868") + ".exe";
+  Bytes bytes;
+  ASSERT_TRUE(ReadWholeFile(setup, bytes) && WriteWholeFile(program, bytes.data(), bytes.size()));
+  const WindowDriver window(program);
+  EXPECT_EQ(window.Text(kSource), folder);
+  EXPECT_EQ(window.Text(kDestination), scratch / "Halvorn");
+}
+
 TEST_F(Window, AHugePlanIsOfferedLikeAnyOther) {
   Resize(game + "data/plan/Rooftop.pln", 0x7FFF0000);
   const WindowDriver window(setup);
