@@ -18,24 +18,27 @@ using std::string;
 const string kBeyondCodePage =
     " has letters in its name that are not in Windows' language for non-Unicode programs.";
 
+struct Trial : SampleInstall {
+  std::vector<string> options;
+};
+
 struct Refusal {
   const char* name;
-  std::vector<string> options;
-  // Spoils the game or the folders, and returns the last line of the log.
-  string (*spoil)(SampleInstall&);
+  // Spoils the game or the folders, and returns the line with which the install must end.
+  string (*spoil)(Trial&);
 };
 
 const Refusal kRefusals[] = {
     {"a campaign beyond the code page",
-     {"--migrate"},
-     [](SampleInstall& s) -> string {
+     [](Trial& s) -> string {
+       s.options = {"--migrate"};
        WriteAsNamed(s.game + "data\\save", L"\u0141ukasz.cmp", "");
        return "Could not read the game's files: " + s.game + "data\\save\\?ukasz.cmp" +
               kBeyondCodePage;
      }},
     {"a campaign's folder that ends in a dot",
-     {"--migrate"},
-     [](SampleInstall& s) -> string {
+     [](Trial& s) -> string {
+       s.options = {"--migrate"};
        CopyOverFile(s.game + "data\\save\\Alpha.cmp", s.game + "data\\save\\Echo..cmp");
        MakeFolderAsNamed(s.game + "data\\save", L"Echo.");
        WriteAsNamed(s.game + "data\\save\\Echo.", L"m01.sav", "");
@@ -44,39 +47,37 @@ const Refusal kRefusals[] = {
      }},
     // Read as the device, it would never end.
     {"a plan named AUX",
-     {"--plans"},
-     [](SampleInstall& s) -> string {
+     [](Trial& s) -> string {
+       s.options = {"--plans"};
        WriteAsNamed(s.game + "data\\plan", L"AUX.pln", "m01.map");
        return "Could not read the game's files: " + s.game +
               "data\\plan\\AUX.pln has the name of a device, which Windows opens instead.";
      }},
     {"a plan of the pack named COM1",
-     {"--eaglewatch", "--ewplans"},
-     [](SampleInstall& s) -> string {
+     [](Trial& s) -> string {
+       s.options = {"--eaglewatch", "--ewplans"};
        WriteAsNamed(s.game + "data\\plan", L"COM1.pln", "mp01.map");
        return "Could not read Eagle Watch's plans: " + s.game +
               "data\\plan\\COM1.pln has the name of a device, which Windows opens instead.";
      }},
     {"a destination beyond the code page, which exists",
-     {},
-     [](SampleInstall& s) -> string {
+     [](Trial& s) -> string {
        std::filesystem::create_directory(std::filesystem::path(s.scratch.Path()) / L"\u0141ukasz");
        s.destination = s.scratch / "?ukasz\\Halvorn\\";
        return "The destination cannot be used: " + s.scratch / "?ukasz" + kBeyondCodePage;
      }},
     {"a game folder beyond the code page",
-     {},
-     [](SampleInstall& s) -> string {
+     [](Trial& s) -> string {
        std::filesystem::rename(s.scratch / "Rainbow Six",
                                std::filesystem::path(s.scratch.Path()) / L"\u0141g");
        s.source = s.scratch / "?g\\";
        return "The Rainbow Six folder cannot be used: " + s.scratch / "?g" + kBeyondCodePage;
      }},
     {"an Eagle Watch CD beyond the code page",
-     {"--eaglewatch", "{cd}"},
-     [](SampleInstall& s) -> string {
+     [](Trial& s) -> string {
        std::filesystem::rename(s.MoveEagleWatchToCd({"ENGLISH"}),
                                std::filesystem::path(s.scratch.Path()) / L"\u0141cd");
+       s.options = {"--eaglewatch", s.scratch / "?cd\\"};
        return "The Eagle Watch folder cannot be used: " + s.scratch / "?cd" + kBeyondCodePage;
      }},
 };
@@ -86,15 +87,11 @@ const Refusal kRefusals[] = {
 TEST(Names, ThoseThatTheInstallWouldTakeAreRefusedBeforeAFileIsWritten) {
   for (const Refusal& refusal : kRefusals) {
     SCOPED_TRACE(refusal.name);
-    SampleInstall sample;
-    const string line = refusal.spoil(sample);
-    std::vector<string> options = refusal.options;
-    for (string& option : options) {
-      if (option == "{cd}") option = sample.scratch / "?cd\\";
-    }
-    sample.ExpectFailed(sample.RunSetup(options), line);
+    Trial trial;
+    const string line = refusal.spoil(trial);
+    trial.ExpectFailed(trial.RunSetup(trial.options), line);
     // The install may have made the destination, as it does before it looks for the pack.
-    EXPECT_TRUE(!IsFolder(sample.destination) || FileNames(sample.destination).empty());
+    EXPECT_TRUE(!IsFolder(trial.destination) || FileNames(trial.destination).empty());
   }
 }
 
