@@ -308,10 +308,22 @@ FAMILY Strings
   .irp op, "repe scas", "repne scas", "repe cmps", "repne cmps"
         STRING "\op"
   .endr
-        // A prefix changes the segment of esi, but edi is always in es.
+        // A prefix changes the segment of esi, but edi is always in es. cs, es and ss start where
+        // ds does.
         STEPS "mov edi, A+8; .byte 0x65; scasb", "mov esi, A+4; mov edi, A+8; .byte 0x3e; cmpsw"
+        STEPS "mov esi, A+4; mov edi, A+8; .byte 0x2e; cmpsd"
+        STEPS "mov esi, A+32; mov edi, A+80; and ecx, 7; .byte 0x26; repe cmpsb"
+        STEPS "mov esi, A+79; mov edi, A+80; and ecx, 7; .byte 0x36; repne cmpsw"
         FLAGS
         STEPS "mov esi, A+4; .byte 0x3e; lodsd", "mov edi, A+8; .byte 0x64; stosd"
+        STEPS "mov esi, A+4; .byte 0x2e; lodsd", "mov esi, A+6; .byte 0x26; lodsb"
+        STEPS "mov esi, A+4; .byte 0x36; lodsw", "mov esi, A+4; mov edi, A+8; .byte 0x26; movsd"
+        STEPS "mov esi, A+32; mov edi, A+80; and ecx, 7; .byte 0x2e; rep movsb"
+        STEPS "mov esi, A+79; mov edi, A+80; and ecx, 7; .byte 0x36; rep movsd"
+        LOGIC_FLAGS
+  .irp segment, 0x2e, 0x26, 0x36
+        STEP "mov ebx, A; and eax, 0xffff007f; .byte \segment; xlatb"
+  .endr
 
 .macro X87 needs, pushes, texts:vararg
   .irp text, \texts
