@@ -83,12 +83,15 @@ void Unary(FunctionEmitter& emitter, const Insn&, const X87Op& op) {
   emitter.x87.SetSlot(0, Format(op.text, emitter.x87.SlotName(0)));
 }
 
-// They reduce the same arguments as fptan. One out of range stays as it is, and C2 says so.
+// A finite argument of 2^63 or more stays as it is, and C2 says so; an infinity or a NaN is in
+// range. The test raises no exception that the instruction itself would not: x - x only where
+// x is a NaN, an infinity or a denormal, and the ordered compare only for a number.
 void SineOrCosine(FunctionEmitter& emitter, const Insn&, const X87Op& op) {
   const std::string top = emitter.x87.SlotToChange(0);
   emitter.statements.Add(
-      "if (rc_fptan_inrange(%s)) { c->fcc &= ~0x400u; %s = %s; } else c->fcc |= 0x400u;", top, top,
-      Format(op.text, top));
+      "if (%s - %s != 0.0L || rc_fabs(%s) < 0x1p63L) { c->fcc &= ~0x400u; %s = %s; } "
+      "else c->fcc |= 0x400u;",
+      top, top, top, top, Format(op.text, top));
 }
 
 // st(kDestination) = text(st(kDestination), the other one of the top two).
