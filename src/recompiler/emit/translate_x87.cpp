@@ -83,15 +83,17 @@ void Unary(FunctionEmitter& emitter, const Insn&, const X87Op& op) {
   emitter.x87.SetSlot(0, Format(op.text, emitter.x87.SlotName(0)));
 }
 
-// A finite argument of 2^63 or more stays as it is, and C2 says so; an infinity or a NaN is in
-// range. The test raises no exception that the instruction itself would not: x - x only where
-// x is a NaN, an infinity or a denormal, and the ordered compare only for a number.
+// They reduce the same arguments as fptan. One out of range stays as it is, and C2 says so; a NaN
+// is in range. The runtime's test runs an fptan, whose exceptions are not those of fsin and fcos
+// for a small argument (an underflow for a denormal), so only a large one or an infinity goes
+// there. The compares before it raise nothing that the instruction would not: x != x only a
+// denormal's, and the ordered one comes only after a NaN has been told apart.
 void SineOrCosine(FunctionEmitter& emitter, const Insn&, const X87Op& op) {
   const std::string top = emitter.x87.SlotToChange(0);
   emitter.statements.Add(
-      "if (%s - %s != 0.0L || rc_fabs(%s) < 0x1p63L) { c->fcc &= ~0x400u; %s = %s; } "
-      "else c->fcc |= 0x400u;",
-      top, top, top, top, Format(op.text, top));
+      "if (%s != %s || rc_fabs(%s) < 0x1p62L || rc_fptan_inrange(%s)) "
+      "{ c->fcc &= ~0x400u; %s = %s; } else c->fcc |= 0x400u;",
+      top, top, top, top, top, Format(op.text, top));
 }
 
 // st(kDestination) = text(st(kDestination), the other one of the top two).
