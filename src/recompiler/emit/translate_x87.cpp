@@ -86,8 +86,8 @@ void Unary(FunctionEmitter& emitter, const Insn&, const X87Op& op) {
 // They reduce the same arguments as fptan. One out of range stays as it is, and C2 says so; a NaN
 // is in range. The runtime's test runs an fptan, whose exceptions are not those of fsin and fcos
 // for a small argument (an underflow for a denormal), so only a large one or an infinity goes
-// there. The compares before it raise nothing that the instruction would not: x != x only a
-// denormal's, and the ordered one comes only after a NaN has been told apart.
+// there. The compares before it raise nothing that the instruction would not: x != x only the
+// denormal exception, and the ordered one comes only after a NaN has been told apart.
 void SineOrCosine(FunctionEmitter& emitter, const Insn&, const X87Op& op) {
   const std::string top = emitter.x87.SlotToChange(0);
   emitter.statements.Add(
