@@ -208,11 +208,14 @@ bool RecompileGame(Job job, const Bytes& executable, GameData& data) {
     return false;
   }
   job.Progress(kProgressPerGame);
-  job.host.log(
-      Format("  %s: %d of the game's %d functions recompiled (%s).", job.kind.name,
-             job.code_map.functions_recompiled, job.code_map.functions_total, job.kind.library),
-      false);
-  if (const uint32_t stops = job.code_map.not_recompiled) {
+  // Where some of the code could not be recompiled, the count of functions must not read as if
+  // all of it had been.
+  const uint32_t stops = job.code_map.not_recompiled;
+  job.host.log(Format("  %s: %d of the game's %d functions recompiled%s (%s).", job.kind.name,
+                      job.code_map.functions_recompiled, job.code_map.functions_total,
+                      stops ? ", but not all of their code" : "", job.kind.library),
+               false);
+  if (stops) {
     job.host.log(Format("  %s: %d of them hold%s code that could not be recompiled; the game stops "
                         "if it gets there.",
                         job.kind.name, stops, stops == 1 ? "s" : ""),
