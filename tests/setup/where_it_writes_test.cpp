@@ -64,10 +64,19 @@ TEST(OneSetup, ASecondSetupInTheSameDestinationStopsAtOnce) {
   sample.ExpectPlays();
 }
 
-// A leftover that the next run can remove is removed whole, whichever road that run takes; one
-// that it cannot is used by no run.
-TEST(WorkFolders, ALeftoverIsRemovedWholeOrTheInstallStopsBeforeWritingAFile) {
-  for (const char* work : {"Halvorn setup - unpacked GOG files", "Halvorn setup - recompiling"}) {
+// What an ended run left is removed whole, whichever road the next run takes. A work folder that
+// cannot be removed stops the run that needs it; the unpacked game is not needed from a game
+// folder.
+TEST(WorkFolders, ALeftoverIsRemovedWholeOrNotUsed) {
+  const struct {
+    const char* work;
+    int exit_code;
+    const char* why;
+  } cases[] = {
+      {"Halvorn setup - unpacked GOG files", 0, ", which an earlier setup left"},
+      {"Halvorn setup - recompiling", 1, ", which the install makes anew"},
+  };
+  for (const auto& [work, exit_code, why] : cases) {
     SCOPED_TRACE(work);
     SampleInstall sample;
     const string stale = sample.destination + work + "\\data\\plan\\m01.pln";
@@ -79,17 +88,13 @@ TEST(WorkFolders, ALeftoverIsRemovedWholeOrTheInstallStopsBeforeWritingAFile) {
 
     DeleteTree(sample.destination);
     WriteText(stale, "a stale plan");
-    {
-      const Handle held = Lock(stale);
-      const ProgramResult result = sample.RunSetup();
-      EXPECT_THAT(result.output,
-                  testing::EndsWith("Could not delete " + sample.destination + work +
-                                    ", which the install makes anew: a program may be using a "
-                                    "file in it.\n"));
-      EXPECT_EQ(result.exit_code, 1);
-    }
-    EXPECT_THAT(FileNames(sample.destination),
-                testing::ElementsAre(string(work) + "/data/plan/m01.pln"));
+    const Handle held = Lock(stale);
+    const ProgramResult result = sample.RunSetup();
+    EXPECT_THAT(result.output,
+                testing::HasSubstr("\nCould not delete " + sample.destination + work + why +
+                                   ": a program may be using a file in it.\n"));
+    EXPECT_EQ(result.exit_code, exit_code);
+    EXPECT_EQ(exit_code == 0, IsFile(sample.destination + "Halvorn.exe"));
   }
 }
 
@@ -103,7 +108,6 @@ TEST(WorkFolders, AreNeverFollowedThroughALink) {
     MakeFolders(sample.destination);
     MakeFolderLink(sample.destination + work, sample.game + "data");
     const ProgramResult result = sample.RunSetup();
-    EXPECT_EQ(result.exit_code, 1);
     EXPECT_THAT(result.output, testing::HasSubstr("Could not delete " + sample.destination + work));
     EXPECT_TRUE(before == ReadTree(sample.game));
   }

@@ -1,6 +1,7 @@
 #include "setup/install/claim.h"
 
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "host/files.h"
@@ -20,11 +21,18 @@ Handle OpenClaimFile(const std::string& path) {
 }
 
 // A run that was ended leaves its work folder, which holds a game in the installer's case. What is
-// in it can be stale, and a link there would lead the work elsewhere, so nothing of it is used.
+// in it can be stale, and a link there would lead the work elsewhere, so nothing of it is used: a
+// folder that this run needs and cannot delete whole stops it. The unpacked game is not needed on
+// the road from a game folder, and one that stays does no harm there.
 bool RemoveLeftovers(const InstallState& state, const std::string& destination) {
+  const bool unpacks = IsFile(FullPath(state.options.source));
   for (const char* name : kWorkFolders) {
     const std::string work = destination + name;
-    if (GetFileAttributesA(work.c_str()) != INVALID_FILE_ATTRIBUTES && !DeleteTree(work)) {
+    if (GetFileAttributesA(work.c_str()) == INVALID_FILE_ATTRIBUTES || DeleteTree(work)) continue;
+    if (std::string_view(name) == kUnpackFolder && !unpacks) {
+      state.LogError("Could not delete " + work +
+                     ", which an earlier setup left: a program may be using a file in it.");
+    } else {
       return state.Fail("Could not delete " + work +
                         ", which the install makes anew: a program may be using a file in it.");
     }

@@ -10,7 +10,7 @@
 
 // Made in the destination for the installer's files, and deleted with all it holds.
 constexpr char kUnpackFolder[] = "Halvorn setup - unpacked GOG files";
-inline constexpr const char* kWorkFolders[] = {rc::kRecompileFolder, kUnpackFolder};
+constexpr const char* kWorkFolders[] = {rc::kRecompileFolder, kUnpackFolder};
 
 // False when the destination is the folder that the player calls `name`, lies inside it, or has a
 // folder that the install fills there.
