@@ -16,7 +16,7 @@ struct InstallState;
 class DestinationClaim {
  public:
   // True when no other setup installs into the destination, which exists, and the work folders
-  // that an earlier run left are gone. Taking the same destination again does nothing.
+  // that an earlier run left and this one needs are gone. Taking it again does nothing.
   bool Take(const InstallState& state, const std::string& destination);
 
  private:
