@@ -73,18 +73,20 @@ enum class Made { kNothing, kPart, kWhole };
 constexpr int kMostTemporaryNames = 1000;
 
 // Has `fill` make the file under a name of the target's folder that no entry has, and then moves
-// it into the target's place in one step. The name is as long as the target's own, so that a path
-// that fits never fails for its temporary; it begins with kPartialWrite and a count, which skips
-// the names that are taken, a player's backup as much as a file that a setup ended too early left.
-// Only what `fill` made is removed again.
+// it into the target's place in one step. The name is no longer than the target's own, so that a
+// path that fits never fails for its temporary: kPartialWrite and a count take the place of its
+// first characters, whole ones, and the count skips the names that are taken, a player's backup as
+// much as a file that a setup ended too early left. Only what `fill` made is removed again.
 bool FillInPlaceOf(const std::string& target, bool replace,
                    const std::function<Made(const std::string&)>& fill) {
   const size_t cut = target.rfind('\\') + 1;
-  const std::string name = target.substr(cut);
+  const std::wstring name = ToWide(target.substr(cut));
   for (int count = 0; count < kMostTemporaryNames; ++count) {
-    const std::string mark = kPartialWrite + (count > 0 ? std::to_string(count) : "");
+    const std::wstring mark = ToWide(kPartialWrite + (count > 0 ? std::to_string(count) : ""));
     if (mark.size() > name.size()) return false;
-    const std::string temporary = target.substr(0, cut) + mark + name.substr(mark.size());
+    size_t rest = mark.size();
+    if (rest < name.size() && IS_LOW_SURROGATE(name[rest])) ++rest;
+    const std::string temporary = target.substr(0, cut) + ToAnsi(mark + name.substr(rest));
     if (ToLower(temporary) == ToLower(target) ||
         GetFileAttributesA(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) {
       continue;
