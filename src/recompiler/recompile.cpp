@@ -176,8 +176,11 @@ bool InstallLibrary(Job& job) {
 }
 
 bool BuildLibrary(Job& job) {
-  DeleteTree(job.work_folder);  // An install that was killed leaves one.
-  if (!MakeFolders(job.work_folder)) return job.Fail("could not create " + job.work_folder);
+  // One that a run which was ended left is not used: what it holds may be stale, or lead elsewhere.
+  if (IsFolder(job.work_folder) && !DeleteTree(job.work_folder)) {
+    return job.Fail("could not delete " + job.work_folder + ", which it makes anew");
+  }
+  if (!MakeNewFolder(job.work_folder)) return job.Fail("could not create " + job.work_folder);
   const ScopedWorkFolder cleanup(job.work_folder);
   return WriteHeaders(job) && WriteSource(job) && Compile(job) && InstallLibrary(job);
 }

@@ -214,10 +214,10 @@ TEST_F(Recompile, OnlyAWholeLibraryIsInstalled) {
   }
 }
 
+// A work folder that an ended run left, with a file in use, is not used as it is.
 TEST_F(Recompile, EachFileThatCannotBeWrittenIsNamed) {
   const std::pair<std::string, std::string> cases[] = {
-      {work + "rc_gen.h", "could not write in " + work},
-      {work + "rc_game.c", "could not write " + work + "rc_game.c (is the disk full?)"},
+      {work + "rc_game.c", "could not delete " + work + ", which it makes anew"},
       {install / kLibrary, "could not write " + install / kLibrary},
   };
   for (const auto& [path, reason] : cases) {

@@ -307,19 +307,19 @@ TEST(ConsoleFaults, AKilledSetupLeavesNoCompilerAndTheNextInstallIsWhole) {
   sample.ExpectPlays();
 }
 
-// A file in use stands for a full disk too. The work folder stays, as it is another setup's.
+// A compiler file that an ended setup left, and that a program holds, is not taken for this run's.
+// The work folder stays, as it could not be deleted.
 TEST(ConsoleFaults, ACompilerFileThatCannotBeWrittenIsNamed) {
   for (const char* name : {"tcc.exe", "libtcc1.a"}) {
     SCOPED_TRACE(name);
     const SampleInstall sample;
-    const string file = sample.destination + "Halvorn setup - recompiling\\" + name;
-    const Handle lock = Lock(file);
+    const string work = sample.destination + "Halvorn setup - recompiling";
+    const Handle lock = Lock(work + "\\" + name);
     const ProgramResult result = sample.RunSetup();
     EXPECT_THAT(result.output,
-                testing::EndsWith(NotRecompiled("could not write " + file +
-                                                " (is the disk full, or is another setup using "
-                                                "this folder?)") +
-                                  "\n"));
+                testing::EndsWith("Could not delete " + work +
+                                  ", which the install makes anew: a program may be using a file "
+                                  "in it.\n"));
     EXPECT_EQ(result.exit_code, 1);
   }
 }

@@ -47,7 +47,8 @@ struct Steps : SampleInstall {
       .log = [this](const std::string& line,
                     bool error) { log.push_back(error ? '!' + line : line); },
       .progress = [this](int position, int range) { progress.emplace_back(position, range); }};
-  InstallState state{{}, host};
+  DestinationClaim claim;
+  InstallState state{{}, host, claim};
   std::vector<std::filesystem::path> look_alikes;
 };
 

@@ -8,6 +8,7 @@
 
 #include "host/files.h"
 #include "host/text.h"
+#include "setup/install/claim.h"
 #include "setup/install/copy_steps.h"
 #include "setup/install/file_lists.h"
 #include "setup/install/game_files.h"
@@ -127,6 +128,20 @@ bool CopyAll(const InstallState& state, const std::string& from, const std::stri
   return complete;
 }
 
+// What the step writes, relative to the destination: its folders, with their backslash, and files.
+std::vector<std::string> Targets(Selection& selection) {
+  std::vector<std::string> targets = {"data\\"};
+  for (const char* folder : kStandardFolders) targets.push_back(std::string(folder) + "\\");
+  const auto add = [&](const std::string& file) {
+    targets.push_back("data\\" + file);
+    return true;
+  };
+  for (const std::string& file : selection.files[Kind::Own]) add(file);
+  Migrate(selection.campaigns, add);
+  Migrate(selection.plans, add);
+  return targets;
+}
+
 void LogSummary(const InstallState& state, const std::string& source, Selection& selection) {
   using std::to_string;
   const auto note = [&](size_t count, const char* what) {
@@ -160,6 +175,7 @@ bool CopyDataFolder(const InstallState& state, const std::string& source,
   if (!selection.failure.empty()) {
     return state.Fail("Could not read the game's files: " + selection.failure + ".");
   }
+  if (!LandsInside(state, destination, destination, Targets(selection))) return false;
   if (!MakeFolders(destination + "data")) {
     return state.Fail("Could not create " + destination + "data");
   }

@@ -5,6 +5,7 @@
 
 #include "host/files.h"
 #include "host/text.h"
+#include "setup/install/claim.h"
 #include "setup/install/copy_steps.h"
 #include "setup/install/file_lists.h"
 #include "setup/install/game_files.h"
@@ -18,7 +19,8 @@ using std::to_string;
 struct Transfer {
   const InstallState& state;
   std::string data_folder;
-  std::string mpack;
+  std::string destination;
+  std::string mpack = destination + "mpack\\";
 
   bool Copy(const std::string& file, decltype(CopyIntoTree) copy = CopyIntoTree) const {
     return copy(data_folder, mpack, file) || state.Fail("  could not copy " + file);
@@ -26,6 +28,12 @@ struct Transfer {
 
   // The player's files, like the pack's own, are all tried before a failure ends the install.
   bool MigrateAll(const Migration& migration) const {
+    std::vector<std::string> targets;
+    Migrate(migration, [&](const std::string& file) {
+      targets.push_back(file);
+      return true;
+    });
+    if (!LandsInside(state, destination, mpack, targets)) return false;
     const auto copy = [&](const std::string& file) { return Copy(file, MigrateFile); };
     return Migrate(migration, copy) == migration.items.size() ||
            state.Fail("Some of Eagle Watch's files could not be copied.");
@@ -45,6 +53,7 @@ std::vector<std::string> WantedFiles(const std::string& language) {
 bool CopyListedFiles(const Transfer& transfer, const std::vector<std::string>& wanted) {
   const InstallState& state = transfer.state;
   const int total = wanted.size();
+  if (!LandsInside(state, transfer.destination, transfer.mpack, wanted)) return false;
   int copied = 0;
   int missing = 0;
   for (const std::string& path : wanted) {
@@ -99,6 +108,7 @@ bool MigrateCampaigns(const Transfer& transfer) {
 
 bool MigratePlans(const Transfer& transfer) {
   const std::string folder = transfer.data_folder + "plan\\";
+  if (!LandsInside(transfer.state, transfer.destination, transfer.mpack, {"plan\\"})) return false;
   MakeFolders(transfer.mpack + "plan");
   std::vector<std::string> names;
   std::string failure;
@@ -124,7 +134,7 @@ bool MigratePlans(const Transfer& transfer) {
 bool CopyEagleWatch(const InstallState& state, const std::string& data_folder,
                     const std::string& destination, const std::string& language) {
   state.Log("Copying Eagle Watch (" + language + ") ...");
-  const Transfer transfer{state, data_folder, destination + "mpack\\"};
+  const Transfer transfer{state, data_folder, destination};
   if (!CopyListedFiles(transfer, WantedFiles(language))) return false;
   if (state.options.migrate_eagle_watch_campaigns && !MigrateCampaigns(transfer)) return false;
   if (state.options.migrate_eagle_watch_plans && !MigratePlans(transfer)) return false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/files.h"
+#include "setup/install/claim.h"
 #include "setup/install/copy_steps.h"
 
 namespace {
@@ -38,6 +39,10 @@ bool CopyMusic(const InstallState& state, const std::string& source,
   if (!ListTree(from, "", files, folders, failure)) {
     return state.Fail("Could not read the music: " + failure + ".");
   }
+  std::vector<std::string> targets = {"music\\"};
+  for (const std::string& folder : folders) targets.push_back("music\\" + folder + "\\");
+  for (const std::string& file : files) targets.push_back("music\\" + file);
+  if (!LandsInside(state, destination, destination, targets)) return false;
   LowerCaseMusicFolder(state, destination);
   MakeFolders(to);
 

@@ -15,9 +15,9 @@
 namespace {
 
 bool UnpackAndInstall(InstallState state, const std::string& installer, const std::string& work) {
+  // The claim on the destination removed what an earlier run left.
+  if (!MakeNewFolder(work)) return state.Fail("Could not create " + work);
   const ScopedWorkFolder cleanup(work);
-  DeleteTree(work);
-  if (!MakeFolders(work)) return state.Fail("Could not create " + work);
 
   state.Log("Unpacking the game's files from " + installer + " ...");
   std::string error;
@@ -59,7 +59,8 @@ bool InstallFromSource(const InstallState& state) {
 }  // namespace
 
 bool RunInstall(const SetupOptions& options, const SetupHost& host) {
-  const InstallState state{options, host};
+  DestinationClaim claim;
+  const InstallState state{options, host, claim};
   try {
     return CheckLanguage(state) && InstallFromSource(state);
   } catch (const std::exception& error) {

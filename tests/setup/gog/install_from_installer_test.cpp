@@ -120,6 +120,27 @@ TEST_F(InstallFromInstaller, RemovesTheUnpackedFilesWhenTheInstallItselfFails) {
   ExpectFailed(result, "Constants.txt was not found in " + work_);
 }
 
+// What an ended run left, and a destination that another setup holds, stop it before it unpacks.
+TEST_F(InstallFromInstaller, TakesNoLeftoverAndNoDestinationThatAnotherSetupHolds) {
+  const std::string installer = CompileGame();
+  const std::pair<std::string, std::string> cases[] = {
+      {work_ + "data\\plan\\m01.pln", "Could not delete " + destination +
+                                          "Halvorn setup - unpacked GOG files, which the install "
+                                          "makes anew: a program may be using a file in it."},
+      {destination + "Halvorn setup - in use",
+       "Another setup is installing Halvorn in " + destination +
+           ". Wait until it has finished, or choose another folder."},
+  };
+  for (const auto& [held_file, line] : cases) {
+    SCOPED_TRACE(held_file);
+    const Handle held = Lock(held_file);
+    const ProgramResult result = RunSetupOn(installer);
+    EXPECT_THAT("\n" + result.output, testing::EndsWith("\n" + line + "\n"));
+    EXPECT_THAT(result.output, testing::Not(testing::HasSubstr("Unpacking")));
+    EXPECT_EQ(result.exit_code, 1);
+  }
+}
+
 // The unpacked files reach beyond MAX_PATH characters, at first only when they are copied.
 TEST_F(InstallFromInstaller, ALongDestinationLeavesNothingUnpacked) {
   const std::string installer = CompileGame();
