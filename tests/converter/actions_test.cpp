@@ -363,6 +363,26 @@ TEST_F(Actions, ANameBeyondTheCodePageFailsAndStandsForNoOtherFile) {
   EXPECT_EQ(Result("Lodz.rsb", kPlain565), blue);
 }
 
+// Outputs are written beside their place under a name of their own first, which must not make an
+// output fail whose own path fits, however close to MAX_PATH it is.
+TEST_F(Actions, AnOutputFolderNearMaxPathTakesItsFiles) {
+  for (const size_t length : {247, 248, 250, 253}) {
+    const std::string parent = game_ + "\\" + std::to_string(length) + "\\";
+    const std::string tail = "\\Converted_to_PNG";
+    const std::string folder = parent + std::string(length - parent.size() - tail.size(), 'A');
+    const std::string output = folder + tail;
+    ASSERT_EQ(output.size(), length);
+    WriteBytes(folder + "\\a.rsb", EncodeRsb(Photo(2, 2), kPlain565));
+    session_.BeginAction();
+    ConvertFilesToPng(session_, {folder + "\\a.rsb"});
+    ConvertFolderToRsb(session_, output);
+    EXPECT_EQ(session_.Counts(), "2 converted, 0 copied as they are, 0 failed") << length;
+    EXPECT_THAT(ReadTree(output), ElementsAre(Pair("Halvorn_Texwain.txt", _), Pair("a.png", _)));
+    EXPECT_THAT(ReadTree(folder + "\\Game_Ready_Textures"),
+                ElementsAre(Pair("a.rsb", ReadText(folder + "\\a.rsb"))));
+  }
+}
+
 TEST_F(Actions, APictureTooLargeForMemoryFailsAlone) {
   constexpr int kSide = 8192;
   const Bytes black_rows = Deflate(Bytes(kSide * (1 + kSide / 8)));

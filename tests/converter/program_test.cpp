@@ -153,6 +153,23 @@ TEST_F(CommandLine, WithoutAConsoleFilesGoByExtensionAndABoxReports) {
   EXPECT_EQ(ReadText(results_ + "\\Wall.rsb"), ReadText(game_ + "\\Wall.rsb"));
 }
 
+// The copy of a game's BMP takes long enough to be caught in the middle.
+TEST_F(CommandLine, AKilledRunLeavesNoPartOfAFileToTheNext) {
+  const std::string picture(64 << 20, 'x');
+  WriteText(pngs_ + "\\Big.bmp", picture);
+  WriteText(pngs_ + "\\Halvorn_Texwain.txt", "big.bmp\tBMP\r\n");
+  const std::string command = Command("-torsb " + Quoted(pngs_));
+  const RunningProgram killed(command, output_);
+  WaitUntil("a file to be written",
+            [&] { return fs::exists(results_) && !fs::is_empty(results_); });
+  killed.Kill();
+  EXPECT_TRUE(fs::is_empty(results_));
+
+  ASSERT_TRUE(AllocConsole());
+  EXPECT_EQ(RunningProgram(command, output_).WaitForExit(), 0);
+  EXPECT_THAT(ReadTree(results_), ElementsAre(Pair("Big.bmp", picture)));
+}
+
 TEST(ProgramFile, TellsWindowsNotToRedirectItsOutput) {
   HMODULE program = LoadLibraryExA(TEXWAIN, nullptr, LOAD_LIBRARY_AS_DATAFILE);
   HRSRC manifest = FindResourceA(program, CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);

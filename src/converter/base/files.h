@@ -18,8 +18,8 @@ void CreateFolders(const std::string& path);
 
 bool LoadFileBytes(const std::string& path, Bytes& bytes);
 
-// A file that is written or copied is whole, or else the one that was there stays as it was.
-// Fails on a read-only file.
+// A file that is written or copied is whole, or else the one that was there stays as it was; a
+// program that ends in the middle leaves no part of it. Fails on a read-only file.
 bool WriteFileBytes(const std::string& path, ByteView bytes);
 // These two replace a read-only file too, as files that were copied off the game's CD are.
 bool SaveFileBytes(const std::string& path, ByteView bytes);
