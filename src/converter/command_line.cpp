@@ -40,9 +40,7 @@ class Output {
 
 std::string WithoutTrailingSeparators(std::string path) {
   constexpr std::string_view kDriveRoot = "C:\\";
-  while (path.size() > kDriveRoot.size() && kSeparators.find(path.back()) != std::string::npos) {
-    path.pop_back();
-  }
+  while (path.size() > kDriveRoot.size() && EndsInSeparator(path)) path.pop_back();
   return path;
 }
 
