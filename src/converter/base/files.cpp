@@ -146,6 +146,14 @@ FolderListing ListMatches(const std::string& pattern) {
 
 }  // namespace
 
+std::string WhyWindowsCannotOpen(const std::string& folder, const std::string& name) {
+  const std::wstring full = FullPath(folder + "\\" + name);
+  if (full.starts_with(LR"(\\.\)"))
+    return "Windows takes the name for its device " + ToAnsi(full.substr(4)).text;
+  if (full.substr(full.rfind(L'\\') + 1) == ToWide(name)) return "";
+  return "Windows cannot open a name that ends in a dot or a space";
+}
+
 bool FolderExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -13,6 +13,10 @@ namespace texwain {
 
 bool FolderExists(const std::string& path);
 
+// A name that a listing gives may still be one that Windows' calls take for another file, or for a
+// device: that name with a dot or a space at its end, CON or COM1.rsb. Empty when they open it.
+std::string WhyWindowsCannotOpen(const std::string& folder, const std::string& name);
+
 // Makes the missing parents too. A folder that cannot be made shows up later, as a failed write.
 void CreateFolders(const std::string& path);
 
