@@ -45,7 +45,10 @@ std::string WithoutTrailingSeparators(std::string path) {
 }
 
 void ConvertPath(Session& session, const std::string& path, auto convert_folder) {
-  if (FolderExists(path)) {
+  // An unknown option is no path.
+  if (NamesNothing(path) && !path.starts_with('-')) {
+    session.Fail(path, "there is no such file or folder");
+  } else if (FolderExists(path)) {
     convert_folder(session, path);
   } else if (!ConvertByExtension(session, path)) {
     session.Log("skipped " + path + " (not .rsb, .png or .bmp)");

@@ -153,6 +153,21 @@ TEST_F(CommandLine, WithoutAConsoleFilesGoByExtensionAndABoxReports) {
   EXPECT_EQ(ReadText(results_ + "\\Wall.rsb"), ReadText(game_ + "\\Wall.rsb"));
 }
 
+TEST_F(CommandLine, APathThatNamesNothingFails) {
+  const std::string missing = scratch_ / "missing";
+  ASSERT_TRUE(AllocConsole());
+  const RunningProgram program(Command(Quoted(missing) + " -torsb " + Quoted(missing + "/") + " " +
+                                       Quoted(missing + ".rsb")),
+                               output_);
+  EXPECT_EQ(DismissMessageBox(program), "Texwain: 0 file(s) converted, 3 failed.");
+  EXPECT_EQ(program.WaitForExit(), 1);
+  const std::string reason = ": there is no such file or folder\n";
+  EXPECT_EQ(Output(), "FAILED " + missing + reason + "FAILED " + missing + reason + "FAILED " +
+                          missing + ".rsb" + reason +
+                          "0 converted, 0 copied as they are, 3 failed\n");
+  EXPECT_FALSE(fs::exists(missing));
+}
+
 // The copy of a game's BMP takes long enough to be caught in the middle.
 TEST_F(CommandLine, AKilledRunLeavesNoPartOfAFileToTheNext) {
   const std::string picture(64 << 20, 'x');

@@ -146,6 +146,13 @@ FolderListing ListMatches(const std::string& pattern) {
 
 }  // namespace
 
+bool NamesNothing(const std::string& path) {
+  if (GetFileAttributesW(ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+         error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME;
+}
+
 std::string WhyWindowsCannotOpen(const std::string& folder, const std::string& name) {
   const std::wstring full = FullPath(folder + "\\" + name);
   if (full.starts_with(LR"(\\.\)"))

@@ -11,6 +11,8 @@
 
 namespace texwain {
 
+// False also when it is there but cannot be looked at.
+bool NamesNothing(const std::string& path);
 bool FolderExists(const std::string& path);
 
 // A name that a listing gives may still be one that Windows' calls take for another file, or for a
