@@ -262,6 +262,9 @@ TEST_F(Window, ConvertsDroppedFilesButNotFolders) {
   program_.Drop(window_, std::vector(150, game_ + "\\" + std::string(150, 'x') + ".png"));
   EXPECT_THAT(LogUpToSummary(),
               EndsWith("\nDropped files: 0 converted, 0 copied as they are, 150 failed.\n"));
+  // A line is never broken, so no edit box can lose the part of it after the break.
+  const std::string log = WindowText(log_box_);
+  EXPECT_EQ(SendMessageA(log_box_, EM_GETLINECOUNT, 0, 0), std::ranges::count(log, '\n') + 1);
 }
 
 TEST_F(Window, ANameBeyondTheCodePageFailsAndStandsForNoOtherFile) {
