@@ -39,7 +39,7 @@ std::vector<std::wstring> Names(const std::wstring& folder) {
   HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
   for (bool more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &entry)) {
     if (entry.cFileName != std::wstring_view(L".") && entry.cFileName != std::wstring_view(L"..")) {
-      names.push_back(entry.cFileName);
+      names.emplace_back(entry.cFileName);
     }
   }
   FindClose(search);
@@ -54,8 +54,9 @@ TEST(CodePage932, TwoByteNamesGoBothWaysAsTheyAre) {
   const std::wstring pngs = game + L"\\Converted_to_PNG";
   const std::wstring results = game + L"\\Game_Ready_Textures";
   const std::wstring names[] = {L"\u30bd", L"\u8868", L"\u30a2", L"\u30c2"};
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     PutFile(game + L"\\" + names[i] + L".rsb", EncodeRsb(Photo(i + 1, 2), kPlain565));
+  }
 
   FreeConsole();
   ASSERT_TRUE(AllocConsole());

@@ -40,7 +40,7 @@ std::wstring FullPath(const std::string& path) {
 // In this form a path is not cut at MAX_PATH characters, so a temporary name may be longer than
 // the one that it stands in for. Empty for a device.
 std::wstring LongPath(const std::string& path) {
-  const std::wstring full = FullPath(path);
+  std::wstring full = FullPath(path);
   if (full.empty() || full.starts_with(LR"(\\.\)")) return L"";
   if (full.starts_with(LR"(\\?\)")) return full;
   if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
@@ -58,16 +58,22 @@ class NewFile {
     const std::wstring folder = destination_.substr(0, destination_.rfind(L'\\') + 1);
     const std::wstring program = std::to_wstring(GetCurrentProcessId());
     // A name is taken only where no file has it, so it is never a player's file.
-    for (int attempt = 0; attempt < kAttempts && !file_; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
       const std::wstring name =
           folder + L"~Halvorn Texwain " + program + L"-" + std::to_wstring(++made_) + L".tmp";
       file_ = OwnHandle(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-      // A name held for deletion by another run is refused as if by its rights.
+      if (file_) {
+        if (!HoldForDeletion(true)) {
+          file_.reset();
+          DeleteFileW(name.c_str());
+        }
+        return;
+      }
+      // A name that another run holds for deletion is refused as if for want of rights.
       const DWORD error = GetLastError();
-      if (error != ERROR_FILE_EXISTS && error != ERROR_ACCESS_DENIED) break;
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ACCESS_DENIED) return;
     }
-    if (file_ && !HoldForDeletion(true)) file_.reset();
   }
 
   bool Write(ByteView bytes) const {
@@ -155,8 +161,9 @@ bool NamesNothing(const std::string& path) {
 
 std::string WhyWindowsCannotOpen(const std::string& folder, const std::string& name) {
   const std::wstring full = FullPath(folder + "\\" + name);
-  if (full.starts_with(LR"(\\.\)"))
+  if (full.starts_with(LR"(\\.\)")) {
     return "Windows takes the name for its device " + ToAnsi(full.substr(4)).text;
+  }
   if (full.substr(full.rfind(L'\\') + 1) == ToWide(name)) return "";
   return "Windows cannot open a name that ends in a dot or a space";
 }
