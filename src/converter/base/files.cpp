@@ -83,7 +83,9 @@ class NewFile {
   }
 
   bool CopyFrom(const std::string& source) const {
-    const Handle from = OwnHandle(CreateFileW(ToWide(source).c_str(), GENERIC_READ, FILE_SHARE_READ,
+    // As open to other programs as a picture that is read.
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const Handle from = OwnHandle(CreateFileW(ToWide(source).c_str(), GENERIC_READ, kShareAll,
                                               nullptr, OPEN_EXISTING, 0, nullptr));
     Bytes buffer(kCopyBufferBytes);
     for (DWORD read = 0; from && file_;) {
