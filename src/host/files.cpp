@@ -66,13 +66,16 @@ void MakeWritable(const std::string& path) {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-// Moves a whole `partial` file into the place of `path` in one step, or removes it.
+// Moves a whole `partial` file into the place of `path` in one step, or removes it and leaves the
+// error of the call that failed.
 bool TakePlaceOf(const std::string& partial, const std::string& path, bool whole) {
   if (whole && MoveFileExA(partial.c_str(), path.c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
+  const DWORD error = GetLastError();
   DeleteFileA(partial.c_str());
+  SetLastError(error);
   return false;
 }
 
@@ -142,7 +145,10 @@ bool WriteWholeFile(const std::string& path, const void* bytes, size_t count) {
   if (const Handle file = OwnHandle(CreateFileA(partial.c_str(), GENERIC_WRITE, 0, nullptr,
                                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))) {
     DWORD written = 0;
-    whole = WriteFile(file.get(), bytes, count, &written, nullptr) && written == count;
+    const bool succeeded = WriteFile(file.get(), bytes, count, &written, nullptr);
+    whole = succeeded && written == count;
+    // A file takes all the bytes or the disk is full, which is how Wine reports one.
+    if (succeeded && !whole) SetLastError(ERROR_DISK_FULL);
   }
   return TakePlaceOf(partial, path, whole);
 }
@@ -170,12 +176,16 @@ bool CopyOverFile(const std::string& source, const std::string& target) {
   const std::string partial = target + kPartialWrite;
   MakeWritable(partial);
   const bool whole = CopyFileA(source.c_str(), partial.c_str(), FALSE);
+  const DWORD error = GetLastError();
   MakeWritable(partial);
   MakeWritable(target);
+  SetLastError(error);
   return TakePlaceOf(partial, target, whole);
 }
 
 bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()); }
+
+bool RemoveEmptyFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()); }
 
 bool RenameFile(const std::string& old_path, const std::string& new_path) {
   return MoveFileA(old_path.c_str(), new_path.c_str());
@@ -288,12 +298,34 @@ bool FilesMatching(const std::string& pattern, std::vector<std::string>& files,
       &failure);
 }
 
+namespace {
+
+// Whether the folder is a link to a folder on the way to it, which a walk would list again inside
+// itself, ever deeper. Only a link can close such a loop.
+bool LeadsBack(const std::string& root, const std::string& prefix, const std::string& name) {
+  const std::string folder = root + prefix + name;
+  if (!HasAttribute(folder, FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  for (size_t end = 0; end != std::string::npos; end = prefix.find('\\', end + 1)) {
+    const std::string above = root + prefix.substr(0, end);
+    if (LiesWithin(above, folder) && LiesWithin(folder, above)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
               std::vector<std::string>& folders, std::string& failure) {
   bool whole = true;
   const auto visit = [&](const std::string& name, bool is_folder) {
     (is_folder ? folders : files).push_back(prefix + name);
-    whole = whole && (!is_folder || ListTree(root, prefix + name + "\\", files, folders, failure));
+    if (!is_folder || !whole) return;
+    if (LeadsBack(root, prefix, name)) {
+      failure = root + prefix + name + " is a link back to a folder that holds it";
+      whole = false;
+      return;
+    }
+    whole = ListTree(root, prefix + name + "\\", files, folders, failure);
   };
   return ForEachEntry(root + prefix + "*", visit, &failure) && whole;
 }

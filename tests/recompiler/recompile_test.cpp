@@ -213,9 +213,10 @@ TEST_F(Recompile, OnlyAWholeLibraryIsInstalled) {
 
 TEST_F(Recompile, EachFileThatCannotBeWrittenIsNamed) {
   const std::pair<std::string, std::string> cases[] = {
-      {work + "rc_gen.h", "could not write in " + work},
+      {work + "rc_gen.h", "could not write in " + work + " (another program is using it)"},
       {work + "rc_game.c", "could not write " + work + "rc_game.c (is the disk full?)"},
-      {install / kLibrary, "could not write " + install / kLibrary},
+      {install / kLibrary,
+       "could not write " + install / kLibrary + " (another program is using it)"},
   };
   for (const auto& [path, reason] : cases) {
     WriteText(path, "");

@@ -60,8 +60,12 @@ void ExpectEachToFail(std::span<const Fault> faults, bool writes_nothing) {
     Trial trial;
     const string line = fault.spoil(trial);
     const auto before = writes_nothing ? ReadTree(trial.scratch.Path()) : ReadTree(trial.game);
+    const bool had_destination = IsFolder(trial.destination);
     trial.ExpectFailed(trial.RunSetup(trial.options), line);
     EXPECT_TRUE(before == ReadTree(writes_nothing ? trial.scratch.Path() : trial.game));
+    if (writes_nothing) {
+      EXPECT_EQ(IsFolder(trial.destination), had_destination);
+    }
   }
 }
 
@@ -218,7 +222,8 @@ constexpr Fault kFailuresOnTheWay[] = {
     {"a library that cannot be written",
      [](Trial& t) {
        MakeFolders(t.destination + "swscale-8.dll");
-       return "Could not write " + t.destination + "swscale-8.dll";
+       return "Could not write " + t.destination +
+              "swscale-8.dll (a folder of that name is in the way)";
      }},
     {"a running game",
      [](Trial& t) {
@@ -233,7 +238,7 @@ constexpr Fault kFailuresOnTheWay[] = {
     {"locked constants",
      [](Trial& t) -> string {
        t.lock = Lock(t.destination + "data\\Constants.txt");
-       return "Could not copy Constants.txt";
+       return "Could not copy Constants.txt (another program is using it)";
      }},
     {"a locked file of the mission pack",
      [](Trial& t) -> string {
@@ -307,7 +312,7 @@ TEST(ConsoleFaults, AKilledSetupLeavesNoCompilerAndTheNextInstallIsWhole) {
   sample.ExpectPlays();
 }
 
-// A file in use stands for a full disk too. The work folder stays, as it is another setup's.
+// The work folder stays, as it is another setup's.
 TEST(ConsoleFaults, ACompilerFileThatCannotBeWrittenIsNamed) {
   for (const char* name : {"tcc.exe", "libtcc1.a"}) {
     SCOPED_TRACE(name);
@@ -315,29 +320,10 @@ TEST(ConsoleFaults, ACompilerFileThatCannotBeWrittenIsNamed) {
     const string file = sample.destination + "Halvorn setup - recompiling\\" + name;
     const Handle lock = Lock(file);
     const ProgramResult result = sample.RunSetup();
-    EXPECT_THAT(result.output,
-                testing::EndsWith(NotRecompiled("could not write " + file +
-                                                " (is the disk full, or is another setup using "
-                                                "this folder?)") +
-                                  "\n"));
+    EXPECT_THAT(result.output, testing::EndsWith(NotRecompiled("could not write " + file +
+                                                               " (another program is using it)") +
+                                                 "\n"));
     EXPECT_EQ(result.exit_code, 1);
-  }
-}
-
-// The work folder's files reach beyond MAX_PATH characters, and then the folder itself does.
-TEST(ConsoleFaults, ALongDestinationLeavesNoWorkFolderAndNamesTheFileThatFailed) {
-  const std::pair<size_t, string> cases[] = {
-      {220, "recompiled.so (is the disk full?)"},
-      {240, ""},
-  };
-  for (const auto& [length, file] : cases) {
-    SCOPED_TRACE(length);
-    SampleInstall sample;
-    sample.MakeDestinationLong(length);
-    const string work = sample.destination + "Halvorn setup - recompiling\\";
-    sample.ExpectFailed(sample.RunSetup(),
-                        NotRecompiled(file.empty() ? "could not write in " + work
-                                                   : "could not write " + work + file));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "setup/gog/failure.h"
@@ -99,7 +100,12 @@ bool ChunkReader::Open(const InnoDataEntry& entry, uint64_t content, std::string
   if (!format) {
     return Fail(error, "the installer's files are compressed in a way that Halvorn cannot read");
   }
-  is_open_ = decoder_.Start(*format, chunk_.input);
+  const StreamStart start = decoder_.Start(*format, chunk_.input);
+  is_open_ = start == StreamStart::Started;
+  if (start == StreamStart::OutOfMemory) {
+    return Fail(error, std::string(kNotUnpacked) + " (not enough memory for its " +
+                           std::to_string(decoder_.DictionarySize() >> 20) + " MiB dictionary)");
+  }
   return is_open_ || Fail(error, kNotUnpacked);
 }
 

@@ -111,7 +111,8 @@ bool UnpackLzmaStream(ByteView input, Bytes& output) {
   LzmaDecoder decoder;
   Bytes scratch(kScratchSize);
   const auto keep = [&](ByteView decoded) { return TryAppend(output, decoded, kLargestBlock); };
-  return decoder.Start(kLzma, input) && Drain(decoder, input, scratch, keep) != Decoding::Failed;
+  return decoder.Start(kLzma, input) == StreamStart::Started &&
+         Drain(decoder, input, scratch, keep) != Decoding::Failed;
 }
 
 // Moves `position` past the block.
@@ -146,6 +147,20 @@ std::optional<SetupLoaderTable> FindLoaderTable(InstallerFile& installer) {
                             NumberAt<uint32_t>(bytes, kDataOffsetField)};
   }
   return std::nullopt;
+}
+
+bool EndsInsideLoaderTable(InstallerFile& installer) {
+  constexpr size_t kIdSize = std::size(kLoaderTableIds[0]);
+  const uint64_t size = installer.Size();
+  if (size < kIdSize || size >= kLoaderSearchSize + kLoaderTableSize) return false;
+  Bytes end(std::min<uint64_t>(size, kLoaderTableSize - 1));
+  if (!installer.Read(size - end.size(), end)) return false;
+  for (size_t at = 0; at + kIdSize <= end.size(); ++at) {
+    for (const auto& id : kLoaderTableIds) {
+      if (std::ranges::equal(ByteView(&end[at], kIdSize), id)) return true;
+    }
+  }
+  return false;
 }
 
 bool ReadSetupBlocks(InstallerFile& installer, uint64_t header_offset, SetupBlocks& blocks,

@@ -23,16 +23,23 @@ auto RunOn(auto& stream, ByteView& input, std::span<uint8_t>& output, auto run) 
 
 }  // namespace
 
-bool LzmaDecoder::Start(const LzmaFormat& format, ByteView& input) {
+StreamStart LzmaDecoder::Start(const LzmaFormat& format, ByteView& input) {
   lzma_filter filters[] = {{format.filter}, {LZMA_VLI_UNKNOWN}};
   if (input.size() < format.properties_size ||
       lzma_properties_decode(filters, nullptr, input.data(), format.properties_size) != LZMA_OK) {
-    return false;
+    return StreamStart::Refused;
   }
   input = input.subspan(format.properties_size);
   const std::unique_ptr<lzma_options_lzma, decltype(&std::free)> options(
       static_cast<lzma_options_lzma*>(filters[0].options), &std::free);
-  return options->dict_size <= kLargestDictionary && lzma_raw_decoder(&stream_, filters) == LZMA_OK;
+  dictionary_size_ = options->dict_size;
+  if (dictionary_size_ > kLargestDictionary) return StreamStart::Refused;
+  // The dictionary is reserved here, whole.
+  switch (lzma_raw_decoder(&stream_, filters)) {
+    case LZMA_OK: return StreamStart::Started;
+    case LZMA_MEM_ERROR: return StreamStart::OutOfMemory;
+    default: return StreamStart::Refused;
+  }
 }
 
 Decoding LzmaDecoder::Step(ByteView& input, std::span<uint8_t>& output) {

@@ -11,6 +11,7 @@
 #include "recompiler/recompile.h"
 #include "setup/install/copy_steps.h"
 #include "setup/install/destination.h"
+#include "setup/install/destination_length.h"
 #include "setup/install/game_files.h"
 #include "setup/install/paths.h"
 
@@ -43,7 +44,8 @@ bool CheckFolders(const Job& job) {
     return state.Fail("Choose the Rainbow Six folder and the folder to install Halvorn in.");
   }
   return KeepsOutOf(state, job.destination, job.source, "Rainbow Six folder") &&
-         SparesEagleWatchFolder(state, job.destination);
+         SparesEagleWatchFolder(state, job.destination) &&
+         LeavesRoomForTheFiles(state, job.destination, /*unpacks=*/false);
 }
 
 bool LoadGame(Job& job) {
@@ -170,9 +172,10 @@ void Finish(const Job& job) {
 bool InstallGame(const InstallState& state) {
   Job job{state, FullFolder(state.options.source), FullFolder(state.options.destination)};
   const bool installed = CheckFolders(job) && LoadGame(job) && FindGameData(job) &&
-                         CheckGameFiles(job) && EnsureDestination(state, job.destination) &&
-                         LoadEagleWatch(job) && state.host.write_ffmpeg(job.destination) &&
-                         Recompile(job) && WriteRuntime(job) && CopyFiles(job);
+                         CheckGameFiles(job) && LoadEagleWatch(job) &&
+                         EnsureDestination(state, job.destination) &&
+                         state.host.write_ffmpeg(job.destination) && Recompile(job) &&
+                         WriteRuntime(job) && CopyFiles(job);
   if (installed) Finish(job);
   return installed;
 }

@@ -3,6 +3,8 @@
 #include <map>
 #include <utility>
 
+#include <windows.h>
+
 #include "host/files.h"
 #include "host/text.h"
 #include "setup/install/paths.h"
@@ -66,12 +68,16 @@ bool MigrateFile(const std::string& from, const std::string& to, const std::stri
   const std::string partial = folder + kPartialCopy;
   MakeFolders(folder);
   if (CopyOverFile(from + relative, partial) && RenameFile(partial, to + relative)) return true;
+  const DWORD error = GetLastError();  // for the caller's message
   RemoveFile(partial);
+  SetLastError(error);
   return false;
 }
 
 void LogKept(const InstallState& state, const Migration& migration, const std::string& what) {
   if (migration.kept == 0) return;
-  state.Log("  (" + std::to_string(migration.kept) + " " + what +
-            " kept: the destination already has them)");
+  const bool one = migration.kept == 1;
+  state.Log("  (" + std::to_string(migration.kept) + " " +
+            (one ? what.substr(0, what.size() - 1) : what) + " kept: the destination already has " +
+            (one ? "it)" : "them)"));
 }
