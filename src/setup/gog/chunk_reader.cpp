@@ -103,8 +103,7 @@ bool ChunkReader::Open(const InnoDataEntry& entry, uint64_t content, std::string
   const StreamStart start = decoder_.Start(*format, chunk_.input);
   is_open_ = start == StreamStart::Started;
   if (start == StreamStart::OutOfMemory) {
-    return Fail(error, std::string(kNotUnpacked) + " (not enough memory for its " +
-                           std::to_string(decoder_.DictionarySize() >> 20) + " MiB dictionary)");
+    return Fail(error, std::string(kNotUnpacked) + decoder_.MemoryShortage());
   }
   return is_open_ || Fail(error, kNotUnpacked);
 }

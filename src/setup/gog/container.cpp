@@ -107,12 +107,17 @@ bool JoinSubChunks(InstallerFile& installer, uint64_t position, uint64_t end, By
 }
 
 // The stream needs no end marker: it may simply run out.
-bool UnpackLzmaStream(ByteView input, Bytes& output) {
+bool UnpackLzmaStream(ByteView input, Bytes& output, std::string& error) {
   LzmaDecoder decoder;
   Bytes scratch(kScratchSize);
   const auto keep = [&](ByteView decoded) { return TryAppend(output, decoded, kLargestBlock); };
-  return decoder.Start(kLzma, input) == StreamStart::Started &&
-         Drain(decoder, input, scratch, keep) != Decoding::Failed;
+  const StreamStart start = decoder.Start(kLzma, input);
+  if (start == StreamStart::OutOfMemory) {
+    return Fail(error, std::string(kNotUnpacked) + decoder.MemoryShortage());
+  }
+  return (start == StreamStart::Started &&
+          Drain(decoder, input, scratch, keep) != Decoding::Failed) ||
+         Fail(error, kNotUnpacked);
 }
 
 // Moves `position` past the block.
@@ -131,7 +136,7 @@ bool ReadSetupBlock(InstallerFile& installer, uint64_t& position, Bytes& content
   if (!JoinSubChunks(installer, start, position, content, error)) return false;
   if (!head[kCompressedField]) return true;
   const Bytes packed = std::exchange(content, {});
-  return UnpackLzmaStream(packed, content) || Fail(error, kNotUnpacked);
+  return UnpackLzmaStream(packed, content, error);
 }
 
 }  // namespace

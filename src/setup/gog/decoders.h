@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "host/bytes.h"
 
@@ -39,11 +40,11 @@ class LzmaDecoder {
   ~LzmaDecoder() { lzma_end(&stream_); }
 
   // Begins a new stream with the properties at the front of `input`. Refused when they are missing
-  // or wrong, or ask for a dictionary larger than an installer can have.
+  // or wrong.
   StreamStart Start(const LzmaFormat& format, ByteView& input);
   Decoding Step(ByteView& input, std::span<uint8_t>& output);
-  // In bytes, as the last stream's properties ask for it.
-  uint32_t DictionarySize() const { return dictionary_size_; }
+  // Why a stream did not start for memory, for the end of a reason.
+  std::string MemoryShortage() const;
 
  private:
   lzma_stream stream_{};
