@@ -18,11 +18,30 @@ namespace {
 
 using std::string;
 
+// Windows' narrow calls take paths of fewer than MAX_PATH characters, and make folders only where
+// a name of eight and three letters would still fit.
+constexpr size_t kLongestFile = 259;
+constexpr size_t kLongestFolder = 247;
+
+// Every file that an install leaves, and every folder, also under the temporary name of a file.
+void ExpectWithinWindowsLimits(const string& destination) {
+  for (const auto& [name, contents] : ReadTree(destination)) {
+    const string path = destination + name;
+    EXPECT_LE(path.size() + 1, kLongestFile) << path;
+    const size_t cut = name.rfind('/');
+    EXPECT_LE(cut == string::npos ? destination.size() - 1 : destination.size() + cut,
+              kLongestFolder)
+        << path;
+  }
+}
+
 // Through the installer, its files are unpacked in the destination first, and there is less room.
 TEST(DestinationRoom, ALongDestinationIsRefusedFirstAndTheLongestThatIsNamedInstalls) {
   for (const bool from_installer : {false, true}) {
     SCOPED_TRACE(from_installer ? "from the installer" : "from the folder");
     SampleInstall sample;
+    // The installer's unpacked files hold no mission pack.
+    const std::vector<string> options = {from_installer ? "--migrate" : "--eaglewatch"};
     if (from_installer) {
       InnoScript script("");
       for (const auto& [name, contents] : ReadTree(sample.game)) script.Add(name, contents);
@@ -33,7 +52,7 @@ TEST(DestinationRoom, ALongDestinationIsRefusedFirstAndTheLongestThatIsNamedInst
     size_t longest = 0;
     for (const size_t length : {size_t{270}, size_t{0}}) {
       sample.MakeDestinationLong(length ? length : longest + 1);
-      const ProgramResult result = sample.RunSetup();
+      const ProgramResult result = sample.RunSetup(options);
       std::smatch named;
       ASSERT_TRUE(
           std::regex_search(result.output, named, std::regex("need one of at most (\\d+)\\.")))
@@ -48,9 +67,10 @@ TEST(DestinationRoom, ALongDestinationIsRefusedFirstAndTheLongestThatIsNamedInst
       EXPECT_FALSE(IsFolder(sample.destination));
     }
     sample.MakeDestinationLong(longest);
-    const ProgramResult result = sample.RunSetup();
+    const ProgramResult result = sample.RunSetup(options);
     ASSERT_EQ(result.exit_code, 0) << result.output;
     sample.ExpectPlays();
+    ExpectWithinWindowsLimits(sample.destination);
   }
 }
 
