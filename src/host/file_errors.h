@@ -19,5 +19,8 @@ std::string WhyRefused(const std::string& path, uint32_t error);
 // Whether the error means that another program has the file open, or runs it.
 bool IsInUse(const std::string& path, uint32_t error);
 
+// The same for a folder that could not be made.
+std::string WhyNoFolder(const std::string& folder, uint32_t error);
+
 // The same for a copy, which may have failed on either side.
 std::string WhyNotCopied(const std::string& source, const std::string& target, uint32_t error);

@@ -132,8 +132,10 @@ std::string FullPath(const std::string& path) {
 }
 
 bool MakeFolders(const std::string& path) {
-  return SHCreateDirectoryExA(nullptr, FullPath(path).c_str(), nullptr) == ERROR_SUCCESS ||
-         IsFolder(path);
+  const int result = SHCreateDirectoryExA(nullptr, FullPath(path).c_str(), nullptr);
+  if (result == ERROR_SUCCESS || IsFolder(path)) return true;
+  SetLastError(result);
+  return false;
 }
 
 // The bytes go under another name in the same folder first, and then take the file's place in one

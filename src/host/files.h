@@ -1,6 +1,7 @@
 // The file and folder operations that the recompiler and the setup share. None of them logs or
 // throws when the file system fails: each says so in its result, and the caller words the message.
-// After a false result of a write, a copy or a read, GetLastError() tells why (host/file_errors.h).
+// After a false result of a write, a copy, a read or making folders, GetLastError() tells why
+// (host/file_errors.h).
 #pragma once
 
 #include <string>

@@ -192,7 +192,10 @@ bool InstallLibrary(Job& job) {
 
 bool BuildLibrary(Job& job) {
   DeleteTree(job.work_folder);  // An install that was killed leaves one.
-  if (!MakeFolders(job.work_folder)) return job.Fail("could not create " + job.work_folder);
+  if (!MakeFolders(job.work_folder)) {
+    return job.Fail("could not create " + job.work_folder +
+                    WhyNoFolder(job.work_folder, GetLastError()));
+  }
   const ScopedWorkFolder cleanup(job.work_folder);
   return WriteHeaders(job) && WriteSource(job) && Compile(job) && InstallLibrary(job);
 }

@@ -226,7 +226,7 @@ TEST_F(Recompile, EachFileThatCannotBeWrittenIsNamed) {
     EXPECT_THAT(lines.back(), testing::HasSubstr(": " + reason + ". "));
   }
   WriteText(install / "Halvorn setup - recompiling", "a file in the folder's place");
-  ExpectFailure("could not create " + work);
+  ExpectFailure("could not create " + work + " (a file of that name is in the way)");
 }
 
 TEST_F(Recompile, RunningOutOfMemoryLeavesNoWorkFolder) {

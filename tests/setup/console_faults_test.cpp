@@ -133,7 +133,7 @@ constexpr Fault kBadInputs[] = {
     {"a file in the destination's way",
      [](Trial& t) {
        WriteText(t.scratch / "My Halvorn", "");
-       return "Could not create " + t.destination;
+       return "Could not create " + t.destination + " (a file of that name is in the way)";
      }},
     {"no game",
      [](Trial& t) {
@@ -233,7 +233,7 @@ constexpr Fault kFailuresOnTheWay[] = {
     {"a file in the data folder's way",
      [](Trial& t) {
        WriteText(t.destination + "data", "");
-       return "Could not create " + t.destination + "data";
+       return "Could not create " + t.destination + "data (a file of that name is in the way)";
      }},
     {"locked constants",
      [](Trial& t) -> string {
@@ -346,7 +346,7 @@ TEST(ConsoleFaults, WhatCannotBeReadIsNamedBeforeAFileIsWritten) {
     Handle (*lock)(const string&);
     string line;
   } cases[] = {
-      {"RainbowSix.exe", Lock, "Could not read {game}RainbowSix.exe"},
+      {"RainbowSix.exe", Lock, "Could not read {game}RainbowSix.exe (another program is using it)"},
       {"data", LockFolder, "Could not read the game's files: {game}data cannot be listed."},
       {"data\\save\\Alpha", LockFolder,
        "Could not read the game's files: {game}data\\save\\Alpha cannot be listed."},

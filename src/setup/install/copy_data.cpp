@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include <windows.h>
+
+#include "host/file_errors.h"
 #include "host/files.h"
 #include "host/text.h"
 #include "setup/install/copy_steps.h"
@@ -168,7 +171,8 @@ bool CopyDataFolder(const InstallState& state, const std::string& source,
     return state.Fail("Could not read the game's files: " + selection.failure + ".");
   }
   if (!MakeFolders(destination + "data")) {
-    return state.Fail("Could not create " + destination + "data");
+    return state.Fail("Could not create " + destination + "data" +
+                      WhyNoFolder(destination + "data", GetLastError()));
   }
   for (const char* folder : kStandardFolders) MakeFolders(destination + folder);
   if (!CopyAll(state, source + "data\\", destination + "data\\", selection)) {

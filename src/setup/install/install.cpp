@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <exception>
 
+#include <windows.h>
+
+#include "host/file_errors.h"
 #include "host/files.h"
 #include "setup/gog/gog_installer.h"
 #include "setup/install/destination.h"
@@ -23,7 +26,9 @@ std::string InstallerFailure(const std::string& reason) {
 bool UnpackAndInstall(InstallState state, const std::string& installer, const std::string& work) {
   const ScopedWorkFolder cleanup(work);
   DeleteTree(work);
-  if (!MakeFolders(work)) return state.Fail("Could not create " + work);
+  if (!MakeFolders(work)) {
+    return state.Fail("Could not create " + work + WhyNoFolder(work, GetLastError()));
+  }
 
   state.Log("Unpacking the game's files from " + installer + " ...");
   std::string error;

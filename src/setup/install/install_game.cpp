@@ -5,6 +5,9 @@
 #include <cctype>
 #include <optional>
 
+#include <windows.h>
+
+#include "host/file_errors.h"
 #include "host/files.h"
 #include "recompiler/image/game_data.h"
 #include "recompiler/image/known_games.h"
@@ -52,7 +55,8 @@ bool LoadGame(Job& job) {
   const std::string path = job.source + "RainbowSix.exe";
   job.state.Log("Checking " + path + " ...");
   if (!ReadWholeFile(path, job.game.file)) {
-    return job.state.Fail(IsFile(path) ? "Could not read " + path
+    const DWORD error = GetLastError();
+    return job.state.Fail(IsFile(path) ? "Could not read " + path + WhyRefused(path, error)
                                        : "RainbowSix.exe was not found in " + job.source);
   }
   std::string reason;
@@ -88,7 +92,9 @@ bool CheckGameFiles(const Job& job) {
 bool LoadEagleWatchExecutable(const InstallState& state, const std::string& path,
                               Executable& executable) {
   state.Log("Checking " + path + " ...");
-  if (!ReadWholeFile(path, executable.file)) return state.Fail("Could not read " + path);
+  if (!ReadWholeFile(path, executable.file)) {
+    return state.Fail("Could not read " + path + WhyRefused(path, GetLastError()));
+  }
   std::string reason;
   return rc::LoadGameExecutable(executable.file, executable.data, reason, /*eagle_watch=*/true) ||
          state.Fail("This RainbowSixMP.exe cannot be used: " + reason + ".");
