@@ -95,7 +95,10 @@ bool FillInPlaceOf(const std::string& target, bool replace,
     if (made == Made::kNothing) return false;
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (made == Made::kWhole && MoveFileExA(temporary.c_str(), target.c_str(), flags)) return true;
+    // The caller words the error of the call that failed.
+    const DWORD error = GetLastError();
     DeleteFileA(temporary.c_str());
+    SetLastError(error);
     return false;
   }
   return false;
@@ -107,8 +110,10 @@ bool CopyInPlaceOf(const std::string& source, const std::string& target, bool re
   return FillInPlaceOf(target, replace, [&](const std::string& temporary) {
     if (!CopyFileA(source.c_str(), temporary.c_str(), /*bFailIfExists=*/TRUE)) {
       const DWORD error = GetLastError();
-      return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Made::kNothing
-                                                                         : Made::kPart;
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return Made::kNothing;
+      MakeWritable(temporary);
+      SetLastError(error);
+      return Made::kPart;
     }
     MakeWritable(temporary);
     return Made::kWhole;
@@ -166,8 +171,10 @@ std::wstring LongPath(const std::string& path) {
 }
 
 bool MakeFolders(const std::string& path) {
-  return SHCreateDirectoryExA(nullptr, FullPath(path).c_str(), nullptr) == ERROR_SUCCESS ||
-         IsFolder(path);
+  const int result = SHCreateDirectoryExA(nullptr, FullPath(path).c_str(), nullptr);
+  if (result == ERROR_SUCCESS || IsFolder(path)) return true;
+  SetLastError(result);
+  return false;
 }
 
 // A full disk keeps the file that was there: an install's DLL or Halvorn.exe.
@@ -177,8 +184,11 @@ bool WriteWholeFile(const std::string& path, const void* bytes, size_t count) {
                                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return Made::kNothing;
     DWORD written = 0;
-    return WriteFile(file.get(), bytes, count, &written, nullptr) && written == count ? Made::kWhole
-                                                                                      : Made::kPart;
+    const bool succeeded = WriteFile(file.get(), bytes, count, &written, nullptr);
+    if (succeeded && written == count) return Made::kWhole;
+    // A file takes all the bytes or the disk is full, which is how Wine reports one.
+    if (succeeded) SetLastError(ERROR_DISK_FULL);
+    return Made::kPart;
   });
 }
 
@@ -209,6 +219,8 @@ bool CopyToNewFile(const std::string& source, const std::string& target) {
 }
 
 bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()); }
+
+bool RemoveEmptyFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()); }
 
 bool RenameFile(const std::string& old_path, const std::string& new_path) {
   return MoveFileA(old_path.c_str(), new_path.c_str());
@@ -358,12 +370,34 @@ bool FilesMatching(const std::string& pattern, std::vector<std::string>& files,
       &failure);
 }
 
+namespace {
+
+// Whether the folder is a link to a folder on the way to it, which a walk would list again inside
+// itself, ever deeper. Only a link can close such a loop.
+bool LeadsBack(const std::string& root, const std::string& prefix, const std::string& name) {
+  const std::string folder = root + prefix + name;
+  if (!HasAttribute(folder, FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  for (size_t end = 0; end != std::string::npos; end = prefix.find('\\', end + 1)) {
+    const std::string above = root + prefix.substr(0, end);
+    if (LiesWithin(above, folder) && LiesWithin(folder, above)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
               std::vector<std::string>& folders, std::string& failure) {
   bool whole = true;
   const auto visit = [&](const std::string& name, bool is_folder) {
     (is_folder ? folders : files).push_back(prefix + name);
-    whole = whole && (!is_folder || ListTree(root, prefix + name + "\\", files, folders, failure));
+    if (!is_folder || !whole) return;
+    if (LeadsBack(root, prefix, name)) {
+      failure = root + prefix + name + " is a link back to a folder that holds it";
+      whole = false;
+      return;
+    }
+    whole = ListTree(root, prefix + name + "\\", files, folders, failure);
   };
   return ForEachEntry(root + prefix + "*", visit, &failure) && whole;
 }

@@ -1,5 +1,7 @@
 // The file and folder operations that the recompiler and the setup share. None of them logs or
 // throws when the file system fails: each says so in its result, and the caller words the message.
+// After a false result of a write, a copy, a read or making folders, GetLastError() tells why
+// (host/file_errors.h).
 #pragma once
 
 #include <string>
@@ -37,6 +39,8 @@ bool CopyOverFile(const std::string& source, const std::string& target);
 // Copies to a target that does not exist, and never replaces one that does.
 bool CopyToNewFile(const std::string& source, const std::string& target);
 bool RemoveFile(const std::string& path);
+// Removes the folder only when it holds nothing.
+bool RemoveEmptyFolder(const std::string& path);
 bool RenameFile(const std::string& old_path, const std::string& new_path);
 
 // Whether `path` is `folder` or lies inside it, judged by where the file system leads and not by

@@ -251,6 +251,30 @@ TEST_F(Files, AListingThatIsNotWholeFailsAndSaysWhy) {
   std::filesystem::remove(look_alike);
 }
 
+// A link back up would be listed inside itself, ever deeper; a link that leads aside is listed.
+TEST_F(Files, AListingSaysWhereALinkLeadsBack) {
+  MakeFolders(scratch / "loop\\a\\b");
+  MakeFolderLink(scratch / "loop\\a\\b\\up", scratch / "loop");
+  MakeFolderLink(scratch / "loop\\a\\itself", scratch / "loop\\a");
+  WriteText(scratch / "aside\\x.sav", "");
+  MakeFolders(scratch / "linked");
+  MakeFolderLink(scratch / "linked\\aside", scratch / "aside");
+  const auto leads_back = [&](const char* link) {
+    return scratch / "loop\\" + link + " is a link back to a folder that holds it";
+  };
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  std::string failure;
+  EXPECT_FALSE(ListTree(scratch / "loop\\", "", files, folders, failure));
+  // Which of the two is met first is the file system's order.
+  EXPECT_THAT(failure, testing::AnyOf(leads_back("a\\b\\up"), leads_back("a\\itself")));
+
+  files.clear();
+  failure.clear();
+  EXPECT_TRUE(ListTree(scratch / "linked\\", "", files, folders, failure)) << failure;
+  EXPECT_THAT(files, ElementsAre("aside\\x.sav"));
+}
+
 // Wine can make no reparse point of any other kind for DeleteTree to meet.
 TEST(ReparseTag, IsALinkWhenItNamesAnotherPlaceOrIsUnknown) {
   EXPECT_TRUE(IsLinkTag(IO_REPARSE_TAG_MOUNT_POINT));

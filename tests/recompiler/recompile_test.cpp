@@ -218,7 +218,8 @@ TEST_F(Recompile, OnlyAWholeLibraryIsInstalled) {
 TEST_F(Recompile, EachFileThatCannotBeWrittenIsNamed) {
   const std::pair<std::string, std::string> cases[] = {
       {work + "rc_game.c", "could not delete " + work + ", which it makes anew"},
-      {install / kLibrary, "could not write " + install / kLibrary},
+      {install / kLibrary,
+       "could not write " + install / kLibrary + " (another program is using it)"},
   };
   for (const auto& [path, reason] : cases) {
     WriteText(path, "");
@@ -228,7 +229,7 @@ TEST_F(Recompile, EachFileThatCannotBeWrittenIsNamed) {
     EXPECT_THAT(lines.back(), testing::HasSubstr(": " + reason + ". "));
   }
   WriteText(install / "Halvorn setup - recompiling", "a file in the folder's place");
-  ExpectFailure("could not create " + work);
+  ExpectFailure("could not create " + work + " (a file of that name is in the way)");
 }
 
 TEST_F(Recompile, RunningOutOfMemoryLeavesNoWorkFolder) {

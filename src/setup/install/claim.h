@@ -18,6 +18,8 @@ class DestinationClaim {
   // True when no other setup installs into the destination, which exists, and the work folders
   // that an earlier run left and this one needs are gone. Taking it again does nothing.
   bool Take(const InstallState& state, const std::string& destination);
+  // Lets the destination go before the install ends, which leaves it as it would be without one.
+  void Release() { lock_.reset(); }
 
  private:
   Handle lock_;

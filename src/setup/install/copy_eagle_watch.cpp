@@ -23,7 +23,8 @@ struct Transfer {
   std::string mpack = destination + "mpack\\";
 
   bool Copy(const std::string& file, decltype(CopyIntoTree) copy = CopyIntoTree) const {
-    return copy(data_folder, mpack, file) || state.Fail("  could not copy " + file);
+    return copy(data_folder, mpack, file) ||
+           state.Fail("  could not copy " + file + WhyCopyFailed(data_folder + file, mpack + file));
   }
 
   // The player's files, like the pack's own, are all tried before a failure ends the install.
@@ -81,7 +82,7 @@ bool CopyListedFiles(const Transfer& transfer, const std::vector<std::string>& w
     return state.Fail("Only " + to_string(copied) + " of Eagle Watch's " + to_string(total) +
                       " files were found: is this the Eagle Watch CD?");
   }
-  state.Log("  " + to_string(copied) + " Eagle Watch files copied to mpack" +
+  state.Log("  " + Counted(copied, "Eagle Watch file") + " copied to mpack" +
             (missing > 0 ? " (some of the CD's optional files are not in this copy)." : "."));
   return true;
 }
@@ -101,7 +102,7 @@ bool MigrateCampaigns(const Transfer& transfer) {
       CampaignMigration(files, kEagleWatchCampaignExtension, transfer.mpack);
   if (!transfer.MigrateAll(migration)) return false;
   transfer.state.Log("  Eagle Watch campaigns migrated: " + to_string(migration.items.size()) +
-                     " (" + to_string(migration.files) + " files)");
+                     " (" + Counted(migration.files, "file") + ")");
   LogKept(transfer.state, migration, "Eagle Watch campaigns");
   return true;
 }

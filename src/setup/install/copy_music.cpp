@@ -6,6 +6,7 @@
 #include "host/files.h"
 #include "setup/install/claim.h"
 #include "setup/install/copy_steps.h"
+#include "setup/install/paths.h"
 
 namespace {
 
@@ -58,10 +59,10 @@ bool CopyMusic(const InstallState& state, const std::string& source,
     if (CopyOverFile(from + file, to + file)) {
       ++copied;
     } else {
-      state.LogError("  could not copy music\\" + file);
+      state.LogError("  could not copy music\\" + file + WhyCopyFailed(from + file, to + file));
     }
   }
-  state.Log("  " + std::to_string(copied) + " music files copied.");
+  state.Log("  " + Counted(copied, "music file") + " copied.");
   RemoveFile(to + kNoteName);
   return true;
 }

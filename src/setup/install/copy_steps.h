@@ -7,6 +7,11 @@
 
 #include "setup/install/state.h"
 
+// "1 file" or "2 files", for the lines that count what was copied.
+inline std::string Counted(size_t count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 bool CopyDataFolder(const InstallState& state, const std::string& source,
                     const std::string& destination);
 

@@ -3,6 +3,9 @@
 #include <span>
 #include <vector>
 
+#include <windows.h>
+
+#include "host/file_errors.h"
 #include "host/files.h"
 #include "setup/install/claim.h"
 #include "setup/install/game_files.h"
@@ -75,7 +78,9 @@ bool EnsureDestination(const InstallState& state, const std::string& destination
     return state.Fail("The folder " + destination +
                       " does not exist. Choose an existing folder (Browse can make a new one).");
   }
-  if (!MakeFolders(destination)) return state.Fail("Could not create " + destination);
+  if (!MakeFolders(destination)) {
+    return state.Fail("Could not create " + destination + WhyNoFolder(destination, GetLastError()));
+  }
   state.Log("Created " + destination);
   return state.claim.Take(state, destination);
 }

@@ -67,6 +67,8 @@ bool MigrateFile(const std::string& from, const std::string& to, const std::stri
 
 void LogKept(const InstallState& state, const Migration& migration, const std::string& what) {
   if (migration.kept == 0) return;
-  state.Log("  (" + std::to_string(migration.kept) + " " + what +
-            " kept: the destination already has them)");
+  const bool one = migration.kept == 1;
+  state.Log("  (" + std::to_string(migration.kept) + " " +
+            (one ? what.substr(0, what.size() - 1) : what) + " kept: the destination already has " +
+            (one ? "it)" : "them)"));
 }
