@@ -58,15 +58,23 @@ bool PumpMessages() {
 using FileVisitor =
     std::function<void(const std::string& path, const std::string& relative_folder)>;
 
-// A name that does not fit the code page cannot be handed on, and it would be wrong to pass over
-// what the player may have meant to convert.
+// Windows takes a.rsb. for a.rsb.
+std::string_view AsWindowsTakesIt(std::string_view name) {
+  return name.substr(0, name.find_last_not_of(". ") + 1);
+}
+
+// A name that does not fit the code page cannot be handed on, nor one that Windows' calls take for
+// another, and it would be wrong to pass over what the player may have meant to convert.
 struct Walk {
   Session& session;
   Extensions wanted;
   FileVisitor visit;
 
-  void Visit(const AnsiText& path, const std::string& relative_folder) const {
-    if (HasExtension(path.text, wanted) && Fits(session, path)) visit(path.text, relative_folder);
+  bool MayOpen(const std::string& folder, const AnsiText& name) const {
+    if (!Fits(session, {folder + "\\" + name.text, name.fits})) return false;
+    const std::string reason = WhyWindowsCannotOpen(folder, name.text);
+    if (!reason.empty()) session.Fail(folder + "\\" + name.text, reason);
+    return reason.empty();
   }
 
   // Visits a folder's files, then those of its subfolders. False when the program is to end.
@@ -74,13 +82,16 @@ struct Walk {
     const FolderListing listing = ListFolder(folder);
     if (!listing.listed) session.Fail(folder, "cannot list the folder");
     for (const AnsiText& name : listing.files) {
-      Visit({folder + "\\" + name.text, name.fits}, relative_folder);
+      if (HasExtension(AsWindowsTakesIt(name.text), wanted) && MayOpen(folder, name)) {
+        visit(folder + "\\" + name.text, relative_folder);
+      }
       if (!PumpMessages()) return false;
     }
     for (const AnsiText& name : listing.subfolders) {
-      const AnsiText path = {folder + "\\" + name.text, name.fits};
-      if (IsOutputFolder(name.text) || !Fits(session, path)) continue;
-      if (!Through(path.text, JoinRelative(relative_folder, name.text))) return false;
+      if (IsOutputFolder(name.text) || !MayOpen(folder, name)) continue;
+      if (!Through(folder + "\\" + name.text, JoinRelative(relative_folder, name.text))) {
+        return false;
+      }
     }
     return true;
   }

@@ -40,14 +40,15 @@ class Output {
 
 std::string WithoutTrailingSeparators(std::string path) {
   constexpr std::string_view kDriveRoot = "C:\\";
-  while (path.size() > kDriveRoot.size() && kSeparators.find(path.back()) != std::string::npos) {
-    path.pop_back();
-  }
+  while (path.size() > kDriveRoot.size() && EndsInSeparator(path)) path.pop_back();
   return path;
 }
 
 void ConvertPath(Session& session, const std::string& path, auto convert_folder) {
-  if (FolderExists(path)) {
+  // An unknown option is no path.
+  if (NamesNothing(path) && !path.starts_with('-')) {
+    session.Fail(path, "there is no such file or folder");
+  } else if (FolderExists(path)) {
     convert_folder(session, path);
   } else if (!ConvertByExtension(session, path)) {
     session.Log("skipped " + path + " (not .rsb, .png or .bmp)");

@@ -37,7 +37,10 @@ struct Control {
 constexpr char kDescription[] =
     "Turns the game's .RSB textures into PNGs you can edit or upscale, and turns your PNGs back "
     "into .RSB files ready for the mods folder. Use the buttons, or drop files here.";
-constexpr DWORD kLogStyle = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_BORDER | WS_VSCROLL;
+// Lines are not wrapped but scrolled to: an edit box that breaks a word too long for its width can
+// lose the text after it, and a failure's reason comes after its path.
+constexpr DWORD kLogStyle = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                            WS_BORDER | WS_VSCROLL | WS_HSCROLL;
 
 constexpr Control kControls[] = {
     {"STATIC", kDescription, SS_LEFT, {16, 12, 528, 48}, kNoId},

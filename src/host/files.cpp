@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -33,13 +34,40 @@ void MakeWritable(const std::string& path) {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-// Moves a whole `partial` file into the place of `path` in one step, or removes it.
-bool TakePlaceOf(const std::string& partial, const std::string& path, bool whole) {
-  if (whole && MoveFileExA(partial.c_str(), path.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
+// What a writer made under a temporary name.
+enum class Made { kNothing, kPart, kWhole };
+
+constexpr int kMostTemporaryNames = 1000;
+
+// Has `fill` make the file under a name of the target's folder that no entry has, and then moves
+// it into the target's place in one step. The name is no longer than the target's own, so that a
+// path that fits never fails for its temporary: kPartialWrite and a count take the place of its
+// first characters, whole ones, and the count skips the names that are taken, a player's backup as
+// much as a file that a setup ended too early left. Only what `fill` made is removed again.
+bool FillInPlaceOf(const std::string& target, bool replace,
+                   const std::function<Made(const std::string&)>& fill) {
+  const size_t cut = target.rfind('\\') + 1;
+  const std::wstring name = ToWide(target.substr(cut));
+  for (int count = 0; count < kMostTemporaryNames; ++count) {
+    const std::wstring mark = ToWide(kPartialWrite + (count > 0 ? std::to_string(count) : ""));
+    if (mark.size() > name.size()) return false;
+    size_t rest = mark.size();
+    if (rest < name.size() && IS_LOW_SURROGATE(name[rest])) ++rest;
+    const std::string temporary = target.substr(0, cut) + ToAnsi(mark + name.substr(rest));
+    if (ToLower(temporary) == ToLower(target) ||
+        GetFileAttributesA(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      continue;
+    }
+    const Made made = fill(temporary);
+    if (made == Made::kNothing) return false;
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (made == Made::kWhole && MoveFileExA(temporary.c_str(), target.c_str(), flags)) return true;
+    // The caller words the error of the call that failed.
+    const DWORD error = GetLastError();
+    DeleteFileA(temporary.c_str());
+    SetLastError(error);
+    return false;
   }
-  DeleteFileA(partial.c_str());
   return false;
 }
 
@@ -48,20 +76,27 @@ bool OpensAsNamed(const std::string& path) {
   return IsOpenableName(std::string_view(path).substr(LastBackslash(path) + 1));
 }
 
+// A copy cut short by a full disk keeps the old file too. The copy takes the attributes of its
+// source, and a read-only one would refuse every later copy.
+bool CopyInPlaceOf(const std::string& source, const std::string& target, bool replace) {
+  if (!OpensAsNamed(source)) return false;
+  return FillInPlaceOf(target, replace, [&](const std::string& temporary) {
+    if (!CopyFileA(source.c_str(), temporary.c_str(), /*bFailIfExists=*/TRUE)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return Made::kNothing;
+      MakeWritable(temporary);
+      SetLastError(error);
+      return Made::kPart;
+    }
+    MakeWritable(temporary);
+    return Made::kWhole;
+  });
+}
+
 Handle OpenForReading(const std::string& path) {
   if (!OpensAsNamed(path)) return nullptr;
   return OwnHandle(
       CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-}
-
-// The wide form of a path that reaches beyond MAX_PATH characters: \\?\ and the full path, in which
-// Windows then takes every character as it stands. A path that has no full form stays as given.
-std::wstring LongPath(const std::string& path) {
-  std::wstring full = ToWide(FullPath(path));
-  if (full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)")) return full;
-  if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC)" + full.substr(1);
-  const bool has_drive = full.size() >= 3 && full[1] == L':' && full[2] == L'\\';
-  return has_drive ? LR"(\\?\)" + full : full;
 }
 
 // Empties a folder, given by its long path, and removes it; a link to a folder is removed, never
@@ -101,23 +136,34 @@ std::string FullPath(const std::string& path) {
   return length == 0 || length >= std::size(full) ? path : ToAnsi({full, length});
 }
 
-bool MakeFolders(const std::string& path) {
-  return SHCreateDirectoryExA(nullptr, FullPath(path).c_str(), nullptr) == ERROR_SUCCESS ||
-         IsFolder(path);
+std::wstring LongPath(const std::string& path) {
+  std::wstring full = ToWide(FullPath(path));
+  if (full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)")) return full;
+  if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC)" + full.substr(1);
+  const bool has_drive = full.size() >= 3 && full[1] == L':' && full[2] == L'\\';
+  return has_drive ? LR"(\\?\)" + full : full;
 }
 
-// The bytes go under another name in the same folder first, and then take the file's place in one
-// step, so that a full disk keeps the file that was there: an install's DLL or Halvorn.exe. The
-// name is one character longer, so that a long destination fails no sooner than before.
+bool MakeFolders(const std::string& path) {
+  const int result = SHCreateDirectoryExA(nullptr, FullPath(path).c_str(), nullptr);
+  if (result == ERROR_SUCCESS || IsFolder(path)) return true;
+  SetLastError(result);
+  return false;
+}
+
+// A full disk keeps the file that was there: an install's DLL or Halvorn.exe.
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t count) {
-  const std::string partial = path + kPartialWrite;
-  bool whole = false;
-  if (const Handle file = OwnHandle(CreateFileA(partial.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))) {
+  return FillInPlaceOf(path, /*replace=*/true, [&](const std::string& temporary) {
+    const Handle file = OwnHandle(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Made::kNothing;
     DWORD written = 0;
-    whole = WriteFile(file.get(), bytes, count, &written, nullptr) && written == count;
-  }
-  return TakePlaceOf(partial, path, whole);
+    const bool succeeded = WriteFile(file.get(), bytes, count, &written, nullptr);
+    if (succeeded && written == count) return Made::kWhole;
+    // A file takes all the bytes or the disk is full, which is how Wine reports one.
+    if (succeeded) SetLastError(ERROR_DISK_FULL);
+    return Made::kPart;
+  });
 }
 
 bool ReadWholeFile(const std::string& path, Bytes& bytes) {
@@ -137,19 +183,18 @@ bool ReadFileStart(const std::string& path, size_t limit, Bytes& bytes) {
   return succeeded;
 }
 
-// A copy cut short by a full disk keeps the old file too. The copy takes the attributes of its
-// source, and one left read-only by a setup that was ended would refuse every later copy.
 bool CopyOverFile(const std::string& source, const std::string& target) {
-  if (!OpensAsNamed(source)) return false;
-  const std::string partial = target + kPartialWrite;
-  MakeWritable(partial);
-  const bool whole = CopyFileA(source.c_str(), partial.c_str(), FALSE);
-  MakeWritable(partial);
   MakeWritable(target);
-  return TakePlaceOf(partial, target, whole);
+  return CopyInPlaceOf(source, target, /*replace=*/true);
+}
+
+bool CopyToNewFile(const std::string& source, const std::string& target) {
+  return CopyInPlaceOf(source, target, /*replace=*/false);
 }
 
 bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()); }
+
+bool RemoveEmptyFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()); }
 
 bool RenameFile(const std::string& old_path, const std::string& new_path) {
   return MoveFileA(old_path.c_str(), new_path.c_str());
@@ -252,6 +297,38 @@ bool DeleteTree(const std::string& folder) {
   return DeleteLongTree(itself, attributes, entry.dwReserved0);
 }
 
+bool MakeNewFolder(const std::string& folder) {
+  return GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES && MakeFolders(folder);
+}
+
+namespace {
+
+bool IsFolderLink(const WIN32_FIND_DATAW& entry) {
+  return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLinkTag(entry.dwReserved0);
+}
+
+void FindLongFolderLinks(const std::wstring& folder, std::vector<std::string>& links) {
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  const Search closer(search == INVALID_HANDLE_VALUE ? nullptr : search);
+  for (bool found = closer != nullptr; found; found = FindNextFileW(search, &entry)) {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L".." || !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      continue;
+    }
+    const std::wstring path = folder + L"\\" + name;
+    if (IsFolderLink(entry)) {
+      links.push_back(ToAnsi(path.starts_with(LR"(\\?\UNC\)") ? L"\\" + path.substr(7)
+                             : path.starts_with(LR"(\\?\)")   ? path.substr(4)
+                                                              : path));
+    } else {
+      FindLongFolderLinks(path, links);
+    }
+  }
+}
+
+}  // namespace
+
 namespace {
 
 // A folder as a listing walks it: by its \\?\ path, in which Windows takes every name as it stands,
@@ -298,14 +375,34 @@ bool ForEachEntry(const ListedFolder& folder, std::wstring_view pattern, auto vi
   return GetLastError() == ERROR_NO_MORE_FILES || fail();
 }
 
-bool ListInto(const ListedFolder& folder, const std::string& prefix,
+// Whether the folder is a link to a folder on the way to it, which a walk would list again inside
+// itself, ever deeper. Only a link can close such a loop.
+bool LeadsBack(const std::string& root, const std::string& prefix, const std::string& name) {
+  const std::string folder = root + prefix + name;
+  if (!HasAttribute(folder, FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  std::string above = root;
+  for (size_t start = 0;;) {
+    if (LiesWithin(above, folder) && LiesWithin(folder, above)) return true;
+    const size_t end = FindBackslash(prefix, start);
+    if (end == std::string::npos) return false;
+    above = root + prefix.substr(0, end);
+    start = end + 1;
+  }
+}
+
+bool ListInto(const std::string& root, const ListedFolder& folder, const std::string& prefix,
               std::vector<std::string>& files, std::vector<std::string>& folders,
               std::string& failure) {
   bool whole = true;
   const auto visit = [&](const std::string& name, const std::wstring& wide, bool is_folder) {
     (is_folder ? folders : files).push_back(prefix + name);
-    whole = whole && (!is_folder || ListInto(Below(folder, wide, name), prefix + name + "\\", files,
-                                             folders, failure));
+    if (!is_folder || !whole) return;
+    if (LeadsBack(root, prefix, name)) {
+      failure = root + prefix + name + " is a link back to a folder that holds it";
+      whole = false;
+      return;
+    }
+    whole = ListInto(root, Below(folder, wide, name), prefix + name + "\\", files, folders, failure);
   };
   return ForEachEntry(folder, L"*", visit, failure) && whole;
 }
@@ -323,6 +420,11 @@ const char* WhyNotOpenable(std::string_view name) {
 
 }  // namespace
 
+void FindFolderLinks(const std::string& folder, std::vector<std::string>& links) {
+  const std::string inside = WithTrailingBackslash(folder);
+  FindLongFolderLinks(LongPath(inside.substr(0, inside.size() - 1)), links);
+}
+
 bool FilesMatching(const std::string& pattern, std::vector<std::string>& files,
                    std::string& failure) {
   const size_t name = LastBackslash(pattern) + 1;
@@ -335,7 +437,7 @@ bool FilesMatching(const std::string& pattern, std::vector<std::string>& files,
 
 bool ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
               std::vector<std::string>& folders, std::string& failure) {
-  return ListInto(FolderToList(root + prefix), prefix, files, folders, failure);
+  return ListInto(root, FolderToList(root + prefix), prefix, files, folders, failure);
 }
 
 std::string WhyUnopenable(const std::string& folder, const std::string& relative) {

@@ -1,5 +1,7 @@
 // The file and folder operations that the recompiler and the setup share. None of them logs or
 // throws when the file system fails: each says so in its result, and the caller words the message.
+// After a false result of a write, a copy, a read or making folders, GetLastError() tells why
+// (host/file_errors.h).
 #pragma once
 
 #include <string>
@@ -14,10 +16,15 @@ bool IsFile(const std::string& path);
 // The absolute path, or the path as given when Windows cannot make one.
 std::string FullPath(const std::string& path);
 
+// The wide form of a path that reaches beyond MAX_PATH characters: \\?\ and the full path, in which
+// Windows then takes every character as it stands. A path that has no full form stays as given.
+std::wstring LongPath(const std::string& path);
+
 // True when the folder and all its parents exist afterwards.
 bool MakeFolders(const std::string& path);
 
-// What the file's name ends with while its bytes are written, before they replace it.
+// The bytes of a file go first under a name of its folder that no entry has, which begins with this
+// and is no longer than the file's own, and then take its place in one step.
 constexpr char kPartialWrite[] = "~";
 // A failure leaves the file as it was.
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t count);
@@ -29,7 +36,11 @@ bool ReadFileStart(const std::string& path, size_t limit, Bytes& bytes);
 // Replaces a read-only target too, and leaves the copy writable whatever the source is. A failure
 // leaves the target as it was.
 bool CopyOverFile(const std::string& source, const std::string& target);
+// Copies to a target that does not exist, and never replaces one that does.
+bool CopyToNewFile(const std::string& source, const std::string& target);
 bool RemoveFile(const std::string& path);
+// Removes the folder only when it holds nothing.
+bool RemoveEmptyFolder(const std::string& path);
 bool RenameFile(const std::string& old_path, const std::string& new_path);
 
 // Whether `path` is `folder` or lies inside it, judged by where the file system leads and not by
@@ -49,6 +60,10 @@ bool IsLinkTag(uint32_t reparse_tag);
 
 // True when the folder itself was removed. A link to a folder is removed, never followed.
 bool DeleteTree(const std::string& folder);
+// True when the folder was made now: one that is there already, perhaps another run's, is not.
+bool MakeNewFolder(const std::string& folder);
+// Appends every link to a folder that lies under the folder, at any depth, without following one.
+void FindFolderLinks(const std::string& folder, std::vector<std::string>& links);
 
 // A listing below is whole, or false: a folder that could not be listed is a failure, never empty,
 // and `failure` says which, as a reason for the caller's sentence. A folder that does not exist

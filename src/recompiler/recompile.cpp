@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include <windows.h>
+
+#include "host/file_errors.h"
 #include "host/files.h"
 #include "recompiler/abi/header_texts.h"
 #include "recompiler/analysis/analyze.h"
@@ -77,11 +80,14 @@ bool Analyze(Job& job, const Bytes& executable) {
 }
 
 bool WriteHeaders(Job& job) {
-  const auto write = [&](const char* name, std::string_view text) {
-    return WriteWholeFile(job.work_folder + name, text.data(), text.size());
-  };
-  return (write("rc_abi.h", kAbiHeaderText) && write("rc_gen.h", kGenHeaderText)) ||
-         job.Fail("could not write in " + job.work_folder);
+  for (const auto& [name, text] :
+       {std::pair{"rc_abi.h", kAbiHeaderText}, std::pair{"rc_gen.h", kGenHeaderText}}) {
+    const std::string path = job.work_folder + name;
+    if (!WriteWholeFile(path, text.data(), text.size())) {
+      return job.Fail("could not write in " + job.work_folder + WhyRefused(path, GetLastError()));
+    }
+  }
+  return true;
 }
 
 bool WriteSource(Job& job) {
@@ -97,16 +103,18 @@ bool WriteSource(Job& job) {
         });
     out.close();
   }
-  return out.good() || job.Fail("could not write " + path + " (is the disk full?)");
+  // The stream keeps no error of Windows' to word, and in a new folder only the disk fails it.
+  const std::string why =
+      path.size() > kLongestFilePath ? WhyRefused(path, 0) : " (is the disk full?)";
+  return out.good() || job.Fail("could not write " + path + why);
 }
 
 bool Compile(Job& job) {
   std::string unwritten;
   if (!job.host.write_compiler(job.work_folder, unwritten)) {
-    return job.Fail(unwritten.empty() ? "this setup program is damaged (TinyCC is missing from it)"
-                                      : "could not write " + unwritten +
-                                            " (is the disk full, or is another setup using this "
-                                            "folder?)");
+    return job.Fail(unwritten.empty()
+                        ? "this setup program is damaged (TinyCC is missing from it)"
+                        : "could not write " + unwritten + WhyRefused(unwritten, GetLastError()));
   }
   job.Progress(kProgressWritten);
 
@@ -169,15 +177,28 @@ bool IsWholeLibrary(ByteView file) {
 bool InstallLibrary(Job& job) {
   const std::string built = job.work_folder + "recompiled.so";
   Bytes library;
-  if (!ReadWholeFile(built, library) || !IsWholeLibrary(library)) {
+  if (!ReadWholeFile(built, library)) {
+    const DWORD error = GetLastError();
+    if (built.size() > kLongestFilePath || IsFile(built)) {
+      return job.Fail("could not read " + built + WhyRefused(built, error));
+    }
+  }
+  if (!IsWholeLibrary(library)) {
     return job.Fail("could not write " + built + " (is the disk full?)");
   }
-  return RenameFile(built, job.library) || job.Fail("could not write " + job.library);
+  return RenameFile(built, job.library) ||
+         job.Fail("could not write " + job.library + WhyRefused(job.library, GetLastError()));
 }
 
 bool BuildLibrary(Job& job) {
-  DeleteTree(job.work_folder);  // An install that was killed leaves one.
-  if (!MakeFolders(job.work_folder)) return job.Fail("could not create " + job.work_folder);
+  // One that a run which was ended left is not used: what it holds may be stale, or lead elsewhere.
+  if (IsFolder(job.work_folder) && !DeleteTree(job.work_folder)) {
+    return job.Fail("could not delete " + job.work_folder + ", which it makes anew");
+  }
+  if (!MakeNewFolder(job.work_folder)) {
+    return job.Fail("could not create " + job.work_folder +
+                    WhyNoFolder(job.work_folder, GetLastError()));
+  }
   const ScopedWorkFolder cleanup(job.work_folder);
   return WriteHeaders(job) && WriteSource(job) && Compile(job) && InstallLibrary(job);
 }
@@ -208,11 +229,14 @@ bool RecompileGame(Job job, const Bytes& executable, GameData& data) {
     return false;
   }
   job.Progress(kProgressPerGame);
-  job.host.log(
-      Format("  %s: %d of the game's %d functions recompiled (%s).", job.kind.name,
-             job.code_map.functions_recompiled, job.code_map.functions_total, job.kind.library),
-      false);
-  if (const uint32_t stops = job.code_map.not_recompiled) {
+  // Where some of the code could not be recompiled, the count of functions must not read as if
+  // all of it had been.
+  const uint32_t stops = job.code_map.not_recompiled;
+  job.host.log(Format("  %s: %d of the game's %d functions recompiled%s (%s).", job.kind.name,
+                      job.code_map.functions_recompiled, job.code_map.functions_total,
+                      stops ? ", but not all of their code" : "", job.kind.library),
+               false);
+  if (stops) {
     job.host.log(Format("  %s: %d of them hold%s code that could not be recompiled; the game stops "
                         "if it gets there.",
                         job.kind.name, stops, stops == 1 ? "s" : ""),

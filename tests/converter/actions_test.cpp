@@ -363,6 +363,59 @@ TEST_F(Actions, ANameBeyondTheCodePageFailsAndStandsForNoOtherFile) {
   EXPECT_EQ(Result("Lodz.rsb", kPlain565), blue);
 }
 
+// Other systems make names that Windows lists but opens as others: tex. would be tex, AUX.rsb the
+// device AUX.
+TEST_F(Actions, ANameThatWindowsTakesForAnotherFailsAndStandsForNothing) {
+  const Picture red{1, 1, {MakePixel(255, 0, 0)}};
+  const Picture blue{1, 1, {MakePixel(0, 0, 255)}};
+  const auto put_as_named = [&](const std::string& name, const Picture& picture) {
+    const std::wstring path = LR"(\\?\)" + ToWide(game_ + "\\" + name);
+    CreateDirectoryW(path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
+    const Bytes bytes = EncodeRsb(picture, kPlain565);
+    const Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file.get(), bytes.data(), bytes.size(), &written, nullptr)) << name;
+  };
+  PutTexture("tex\\a.rsb", blue, kPlain565);
+  for (const char* name : {"tex.\\a.rsb", "space \\a.rsb", "b.rsb.", "AUX.rsb", "com1.RSB"}) {
+    put_as_named(name, red);
+  }
+  const std::string ending = ": Windows cannot open a name that ends in a dot or a space";
+  EXPECT_THAT(ToPng(), UnorderedElementsAre("FAILED " + game_ + "\\tex." + ending,
+                                            "FAILED " + game_ + "\\space " + ending,
+                                            "FAILED " + game_ + "\\b.rsb." + ending,
+                                            StartsWith("FAILED " + game_ +
+                                                       "\\AUX.rsb: Windows "
+                                                       "takes the name for its device "),
+                                            StartsWith("FAILED " + game_ +
+                                                       "\\com1.RSB: Windows "
+                                                       "takes the name for its device ")));
+  EXPECT_EQ(session_.Counts(), "1 converted, 0 copied as they are, 5 failed");
+  EXPECT_THAT(Entries(),
+              ElementsAre(ManifestEntry{"tex\\a.png", "RSB2 0 5 6 5 0 -1 0 0 1 1 a.rsb"}));
+  EXPECT_EQ(Png("tex\\a.png"), blue);
+}
+
+// Outputs are written beside their place under a name of their own first, which must not make an
+// output fail whose own path fits, however close to MAX_PATH it is.
+TEST_F(Actions, AnOutputFolderNearMaxPathTakesItsFiles) {
+  for (const size_t length : {247, 248, 250, 253}) {
+    const std::string parent = game_ + "\\" + std::to_string(length) + "\\";
+    const std::string tail = "\\Converted_to_PNG";
+    const std::string folder = parent + std::string(length - parent.size() - tail.size(), 'A');
+    const std::string output = folder + tail;
+    ASSERT_EQ(output.size(), length);
+    WriteBytes(folder + "\\a.rsb", EncodeRsb(Photo(2, 2), kPlain565));
+    session_.BeginAction();
+    ConvertFilesToPng(session_, {folder + "\\a.rsb"});
+    ConvertFolderToRsb(session_, output);
+    EXPECT_EQ(session_.Counts(), "2 converted, 0 copied as they are, 0 failed") << length;
+    EXPECT_THAT(ReadTree(output), ElementsAre(Pair("Halvorn_Texwain.txt", _), Pair("a.png", _)));
+    EXPECT_THAT(ReadTree(folder + "\\Game_Ready_Textures"),
+                ElementsAre(Pair("a.rsb", ReadText(folder + "\\a.rsb"))));
+  }
+}
+
 TEST_F(Actions, APictureTooLargeForMemoryFailsAlone) {
   constexpr int kSide = 8192;
   const Bytes black_rows = Deflate(Bytes(kSide * (1 + kSide / 8)));

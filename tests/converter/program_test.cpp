@@ -153,6 +153,38 @@ TEST_F(CommandLine, WithoutAConsoleFilesGoByExtensionAndABoxReports) {
   EXPECT_EQ(ReadText(results_ + "\\Wall.rsb"), ReadText(game_ + "\\Wall.rsb"));
 }
 
+TEST_F(CommandLine, APathThatNamesNothingFails) {
+  const std::string missing = scratch_ / "missing";
+  ASSERT_TRUE(AllocConsole());
+  const RunningProgram program(Command(Quoted(missing) + " -torsb " + Quoted(missing + "/") + " " +
+                                       Quoted(missing + ".rsb")),
+                               output_);
+  EXPECT_EQ(DismissMessageBox(program), "Texwain: 0 file(s) converted, 3 failed.");
+  EXPECT_EQ(program.WaitForExit(), 1);
+  const std::string reason = ": there is no such file or folder\n";
+  EXPECT_EQ(Output(), "FAILED " + missing + reason + "FAILED " + missing + reason + "FAILED " +
+                          missing + ".rsb" + reason +
+                          "0 converted, 0 copied as they are, 3 failed\n");
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+// The copy of a game's BMP takes long enough to be caught in the middle.
+TEST_F(CommandLine, AKilledRunLeavesNoPartOfAFileToTheNext) {
+  const std::string picture(64 << 20, 'x');
+  WriteText(pngs_ + "\\Big.bmp", picture);
+  WriteText(pngs_ + "\\Halvorn_Texwain.txt", "big.bmp\tBMP\r\n");
+  const std::string command = Command("-torsb " + Quoted(pngs_));
+  const RunningProgram killed(command, output_);
+  WaitUntil("a file to be written",
+            [&] { return fs::exists(results_) && !fs::is_empty(results_); });
+  killed.Kill();
+  EXPECT_TRUE(fs::is_empty(results_));
+
+  ASSERT_TRUE(AllocConsole());
+  EXPECT_EQ(RunningProgram(command, output_).WaitForExit(), 0);
+  EXPECT_THAT(ReadTree(results_), ElementsAre(Pair("Big.bmp", picture)));
+}
+
 TEST(ProgramFile, TellsWindowsNotToRedirectItsOutput) {
   HMODULE program = LoadLibraryExA(TEXWAIN, nullptr, LOAD_LIBRARY_AS_DATAFILE);
   HRSRC manifest = FindResourceA(program, CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
@@ -230,6 +262,9 @@ TEST_F(Window, ConvertsDroppedFilesButNotFolders) {
   program_.Drop(window_, std::vector(150, game_ + "\\" + std::string(150, 'x') + ".png"));
   EXPECT_THAT(LogUpToSummary(),
               EndsWith("\nDropped files: 0 converted, 0 copied as they are, 150 failed.\n"));
+  // A line is never broken, so no edit box can lose the part of it after the break.
+  const std::string log = WindowText(log_box_);
+  EXPECT_EQ(SendMessageA(log_box_, EM_GETLINECOUNT, 0, 0), std::ranges::count(log, '\n') + 1);
 }
 
 TEST_F(Window, ANameBeyondTheCodePageFailsAndStandsForNoOtherFile) {

@@ -60,6 +60,11 @@ RunningProgram::RunningProgram(std::wstring command_line) {
 
 RunningProgram::~RunningProgram() { TerminateProcess(process_.get(), 1); }
 
+void RunningProgram::Kill() const {
+  TerminateProcess(process_.get(), 1);
+  WaitForExit();
+}
+
 HWND RunningProgram::Window(const char* window_class) const {
   HWND window = nullptr;
   WaitUntil(window_class, [&] {

@@ -35,6 +35,8 @@ class RunningProgram {
   void AnswerFolderChooser(const std::wstring& folder) const;
 
   int WaitForExit() const { return WaitForExitCode(process_.get()); }
+  // As the task manager ends a program.
+  void Kill() const;
 
  private:
   // Messages that carry a pointer need it to point into the receiver's memory.

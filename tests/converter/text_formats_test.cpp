@@ -29,6 +29,35 @@ TEST(Paths, ComeApartAtEitherSlash) {
   }
 }
 
+// In code page 932 the second byte of ソ and of 表 is that of a backslash, and that of ア is an A.
+TEST(Paths, GoByTheCharactersOfTheCodePage) {
+  LeadBytes shift_jis;
+  for (int byte = 0x81; byte <= 0xFC; ++byte) shift_jis[byte] = byte <= 0x9F || byte >= 0xE0;
+  const LeadBytes before = LeadBytesInUse();
+  UseLeadBytes(shift_jis);
+  const std::string so = "\x83\x5C", table = "\x95\x5C", a = "\x83\x41", di = "\x83\x61";
+  const struct {
+    std::string path, stripped, extension, name, parent;
+  } cases[] = {
+      {"C:\\" + so + ".rsb", "C:\\" + so, ".rsb", so + ".rsb", "C:"},
+      {table + ".RSB", table, ".rsb", table + ".RSB", "."},
+      {"x" + so + "\\" + a + ".png", "x" + so + "\\" + a, ".png", a + ".png", "x" + so},
+      {"a.b" + so, "a", ".b" + so, "a.b" + so, "."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StripExtension(c.path), c.stripped);
+    EXPECT_EQ(ExtensionOf(c.path), c.extension);
+    EXPECT_EQ(FileNameOf(c.path), c.name);
+    EXPECT_EQ(ParentFolder(c.path), c.parent);
+  }
+  EXPECT_EQ(LowerCase("A" + a + ".PNG"), "a" + a + ".png");
+  EXPECT_FALSE(EqualsIgnoringCase(a, di));
+  EXPECT_FALSE(EndsInSeparator("x" + so));
+  EXPECT_TRUE(EndsInSeparator("x" + so + "/"));
+  EXPECT_TRUE(IsPlainFileName(so + ".rsb"));
+  UseLeadBytes(before);
+}
+
 TEST(Paths, APlainNameCannotLeadOutOfItsFolder) {
   for (const char* name :
        {"Wall 01.RSB", "..rsb", "console.rsb", "com10.rsb", "comb.rsb", "a.nul"}) {

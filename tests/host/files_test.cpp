@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <map>
 
 #include "host/handle.h"
 #include "support/process.h"
@@ -66,13 +67,15 @@ TEST_F(Files, WholeFilesAreReplacedAndReadBack) {
   }
   EXPECT_FALSE(WriteWholeFile(scratch / "missing\\file", "x", 1));
 
-  // A folder in the way of the new bytes stands for a full disk; a program that has the file open
-  // keeps it from being replaced. Neither leaves anything but the old file.
+  // A name of one letter has only one temporary name, which a folder takes here. Neither that nor
+  // a program that has the file open leaves anything but the old file.
+  ASSERT_TRUE(WriteWholeFile(scratch / "a", "old", 3));
+  MakeFolders(scratch / kPartialWrite);
+  EXPECT_FALSE(WriteWholeFile(scratch / "a", "new", 3));
+  EXPECT_EQ(ReadText(scratch / "a"), "old");
+  RemoveDirectoryA((scratch / kPartialWrite).c_str());
+  RemoveFile(scratch / "a");
   ASSERT_TRUE(WriteWholeFile(scratch / "file", "old", 3));
-  MakeFolders(scratch / "file" + kPartialWrite);
-  EXPECT_FALSE(WriteWholeFile(scratch / "file", "new", 3));
-  EXPECT_EQ(ReadText(scratch / "file"), "old");
-  RemoveDirectoryA((scratch / "file" + kPartialWrite).c_str());
   {
     const Handle in_use =
         OwnHandle(CreateFileA((scratch / "file").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -92,20 +95,60 @@ TEST_F(Files, ACopyReplacesAReadOnlyTargetAndIsWritable) {
   EXPECT_FALSE(CopyOverFile(scratch / "missing", scratch / "target"));
   EXPECT_EQ(ReadText(scratch / "target"), "new");
 
-  // As in WholeFilesAreReplacedAndReadBack, a folder in the way stands for a full disk.
+  // As in WholeFilesAreReplacedAndReadBack, a folder takes the only temporary name.
   WriteReadOnly("newer", "newer");
-  MakeFolders(scratch / "target" + kPartialWrite);
-  EXPECT_FALSE(CopyOverFile(scratch / "newer", scratch / "target"));
-  EXPECT_EQ(ReadText(scratch / "target"), "new");
-  RemoveDirectoryA((scratch / "target" + kPartialWrite).c_str());
-
-  // A read-only copy left by a setup that was ended is replaced.
-  WriteReadOnly("target" + std::string(kPartialWrite), "left");
-  ASSERT_TRUE(CopyOverFile(scratch / "newer", scratch / "target"));
-  EXPECT_EQ(ReadText(scratch / "target"), "newer");
+  ASSERT_TRUE(CopyOverFile(scratch / "source", scratch / "a"));
+  MakeFolders(scratch / kPartialWrite);
+  EXPECT_FALSE(CopyOverFile(scratch / "newer", scratch / "a"));
+  EXPECT_EQ(ReadText(scratch / "a"), "new");
+  RemoveDirectoryA((scratch / kPartialWrite).c_str());
+  RemoveFile(scratch / "a");
   EXPECT_THAT(
       ReadTree(scratch.Path()),
       testing::ElementsAre(testing::Key("newer"), testing::Key("source"), testing::Key("target")));
+}
+
+// The names under which files are written first are taken by nobody else's file, a player's
+// backups and read-only leftovers among them, and reach no further than the file's own name.
+TEST_F(Files, ATemporaryNameIsNobodysFileAndFitsWhereTheFileFits) {
+  using Writer = bool (*)(const std::string& source, const std::string& target);
+  const std::pair<const char*, Writer> writers[] = {
+      {"write",
+       [](const std::string& source, const std::string& target) {
+         const std::string bytes = ReadText(source);
+         return WriteWholeFile(target, bytes.data(), bytes.size());
+       }},
+      {"copy over", CopyOverFile},
+      {"copy to a new file", CopyToNewFile},
+  };
+  WriteReadOnly("source", "new");
+  const std::string folder = scratch / "theirs\\";
+  const std::map<std::string, std::string> theirs = {
+      {"Halvorn.exe~", "backup"}, {"~alvorn.exe", "backup"}, {"~1lvorn.exe", "left"}};
+  for (const auto& [name, writer] : writers) {
+    SCOPED_TRACE(name);
+    for (const auto& [file, text] : theirs) WriteText(folder + file, text);
+    SetFileAttributesA((folder + "~1lvorn.exe").c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(writer(scratch / "source", folder + "Halvorn.exe"));
+    std::map<std::string, std::string> expected = theirs;
+    expected["Halvorn.exe"] = "new";
+    EXPECT_EQ(ReadTree(folder), expected);
+
+    // A path as long as the ANSI functions take, MAX_PATH less its terminator.
+    const std::string longest = folder + std::string(MAX_PATH - 1 - folder.size(), 'x');
+    EXPECT_TRUE(writer(scratch / "source", longest));
+    EXPECT_EQ(ReadText(longest), "new");
+    DeleteTree(folder);
+  }
+}
+
+TEST_F(Files, ACopyToANewFileReplacesNothing) {
+  WriteText(scratch / "source", "new");
+  WriteText(scratch / "target", "played on");
+  EXPECT_FALSE(CopyToNewFile(scratch / "source", scratch / "target"));
+  EXPECT_FALSE(CopyToNewFile(scratch / "missing", scratch / "other"));
+  EXPECT_THAT(ReadTree(scratch.Path()), testing::ElementsAre(testing::Pair("source", "new"),
+                                                             testing::Pair("target", "played on")));
 }
 
 TEST_F(Files, NamesTakeTheirLetterCaseFromTheDisk) {
@@ -237,6 +280,30 @@ TEST_F(Files, AListingThatIsNotWholeFailsAndSaysWhy) {
   std::string failure;
   EXPECT_TRUE(FilesMatching(scratch / "*.cmp", files, failure));
   EXPECT_TRUE(files.empty());
+}
+
+// A link back up would be listed inside itself, ever deeper; a link that leads aside is listed.
+TEST_F(Files, AListingSaysWhereALinkLeadsBack) {
+  MakeFolders(scratch / "loop\\a\\b");
+  MakeFolderLink(scratch / "loop\\a\\b\\up", scratch / "loop");
+  MakeFolderLink(scratch / "loop\\a\\itself", scratch / "loop\\a");
+  WriteText(scratch / "aside\\x.sav", "");
+  MakeFolders(scratch / "linked");
+  MakeFolderLink(scratch / "linked\\aside", scratch / "aside");
+  const auto leads_back = [&](const char* link) {
+    return scratch / "loop\\" + link + " is a link back to a folder that holds it";
+  };
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  std::string failure;
+  EXPECT_FALSE(ListTree(scratch / "loop\\", "", files, folders, failure));
+  // Which of the two is met first is the file system's order.
+  EXPECT_THAT(failure, testing::AnyOf(leads_back("a\\b\\up"), leads_back("a\\itself")));
+
+  files.clear();
+  failure.clear();
+  EXPECT_TRUE(ListTree(scratch / "linked\\", "", files, folders, failure)) << failure;
+  EXPECT_THAT(files, ElementsAre("aside\\x.sav"));
 }
 
 // Wine can make no reparse point of any other kind for DeleteTree to meet.

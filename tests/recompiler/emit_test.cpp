@@ -165,23 +165,32 @@ TEST(Emit, WhatHasNoTranslationBecomesAStop) {
   }
 }
 
-// A function is counted once, however many of its texts hold a stop, and so is a call target.
+// A function is counted once, however many of its texts hold a stop, and so is a call target. A
+// jump to where no generated function begins is a stop too, and so is running into bytes that do
+// not decode.
 TEST(Emit, WhatCouldNotBeRecompiledIsCounted) {
   const Recompiled game(Assemble(R"(
     main:   call refused
             call broken
             call 0x300000
             call 0x300000
+            call runs_into
+            call leaves
             call fine
             mov eax, inside
             ret
     refused: shrd eax, edx, 1
     inside: ret
     broken: db 0xD6
+    runs_into: mov eax, 5
+            bswap eax
+            ret
+    leaves: jz fine
+            jmp 0x300000
     fine:   ret)")
                             .file);
   ASSERT_EQ(game.analysis.inner_entries.size(), 1u);
-  EXPECT_EQ(game.code_map.not_recompiled, 3u);
+  EXPECT_EQ(game.code_map.not_recompiled, 5u);
 }
 
 TEST(Emit, OddCodeStillGivesValidC) {

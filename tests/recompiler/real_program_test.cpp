@@ -73,7 +73,7 @@ TEST(RealProgram, ItsCodeIsFound) {
 // that is meant to alter the generated C, take the new checksum from the failure.
 TEST(RealProgram, EveryBuildWritesTheSameC) {
   const std::string& c = RealProgram().c;
-  EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(c.data()), c.size()), 0x8BD5B9C1u);
+  EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(c.data()), c.size()), 0x639730CAu);
 }
 
 #ifndef _WIN32

@@ -128,9 +128,10 @@ TEST_F(Recompile, BothGamesEndAsLibrariesAndBlankedData) {
 }
 
 TEST_F(Recompile, CodeThatCouldNotBeRecompiledIsCountedAndTheInstallGoesOn) {
-  // shrd eax, edx, 1; call 0x300000; ret. The mission pack has only the shrd and the ret.
+  // shrd eax, edx, 1; call 0x300000; ret. The mission pack's mov eax, 5 runs into a bswap eax,
+  // which does not decode.
   executable = Game(0x364C7661, {0x0F, 0xAC, 0xD0, 0x01, 0xE8, 0xF7, 0xB3, 0xEF, 0xFF, 0xC3});
-  const Bytes mission_pack = Game(0x3676D5B7, {0x0F, 0xAC, 0xD0, 0x01, 0xC3});
+  const Bytes mission_pack = Game(0x3676D5B7, {0xB8, 0x05, 0x00, 0x00, 0x00, 0x0F, 0xC8, 0xC3});
   std::string reason;
   GameData mission_pack_data;
   ASSERT_TRUE(LoadGameExecutable(executable, data, reason, false));
@@ -141,11 +142,13 @@ TEST_F(Recompile, CodeThatCouldNotBeRecompiledIsCountedAndTheInstallGoesOn) {
       lines,
       ElementsAre(
           testing::_,
-          "  Rainbow Six: 1 of the game's 1 functions recompiled (Halvorn-recomp-RainbowSix.so).",
+          "  Rainbow Six: 1 of the game's 1 functions recompiled, but not all of their code "
+          "(Halvorn-recomp-RainbowSix.so).",
           "  Rainbow Six: 2 of them hold code that could not be recompiled; the game stops if it "
           "gets there.",
           testing::StartsWith("  Rainbow Six: the original code left out"),
-          "  Eagle Watch: 1 of the game's 1 functions recompiled (Halvorn-recomp-EagleWatch.so).",
+          "  Eagle Watch: 1 of the game's 1 functions recompiled, but not all of their code "
+          "(Halvorn-recomp-EagleWatch.so).",
           "  Eagle Watch: 1 of them holds code that could not be recompiled; the game stops if it "
           "gets there."));
 }
@@ -211,11 +214,12 @@ TEST_F(Recompile, OnlyAWholeLibraryIsInstalled) {
   }
 }
 
+// A work folder that an ended run left, with a file in use, is not used as it is.
 TEST_F(Recompile, EachFileThatCannotBeWrittenIsNamed) {
   const std::pair<std::string, std::string> cases[] = {
-      {work + "rc_gen.h", "could not write in " + work},
-      {work + "rc_game.c", "could not write " + work + "rc_game.c (is the disk full?)"},
-      {install / kLibrary, "could not write " + install / kLibrary},
+      {work + "rc_game.c", "could not delete " + work + ", which it makes anew"},
+      {install / kLibrary,
+       "could not write " + install / kLibrary + " (another program is using it)"},
   };
   for (const auto& [path, reason] : cases) {
     WriteText(path, "");
@@ -225,7 +229,7 @@ TEST_F(Recompile, EachFileThatCannotBeWrittenIsNamed) {
     EXPECT_THAT(lines.back(), testing::HasSubstr(": " + reason + ". "));
   }
   WriteText(install / "Halvorn setup - recompiling", "a file in the folder's place");
-  ExpectFailure("could not create " + work);
+  ExpectFailure("could not create " + work + " (a file of that name is in the way)");
 }
 
 TEST_F(Recompile, RunningOutOfMemoryLeavesNoWorkFolder) {

@@ -46,7 +46,8 @@ TEST_F(CodePage932, CampaignsOfTwoByteNamesMigrateWholeAndApart) {
   std::vector<std::string> log;
   const SetupHost host{.log = [&](const std::string& line, bool) { log.push_back(line); },
                        .progress = [](int, int) {}};
-  const InstallState state{{.migrate_campaigns = true}, host};
+  DestinationClaim claim;
+  const InstallState state{{.migrate_campaigns = true}, host, claim};
   MakeFolders(destination);
   ASSERT_TRUE(CopyDataFolder(state, game, destination));
 

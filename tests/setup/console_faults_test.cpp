@@ -60,8 +60,12 @@ void ExpectEachToFail(std::span<const Fault> faults, bool writes_nothing) {
     Trial trial;
     const string line = fault.spoil(trial);
     const auto before = writes_nothing ? ReadTree(trial.scratch.Path()) : ReadTree(trial.game);
+    const bool had_destination = IsFolder(trial.destination);
     trial.ExpectFailed(trial.RunSetup(trial.options), line);
     EXPECT_TRUE(before == ReadTree(writes_nothing ? trial.scratch.Path() : trial.game));
+    if (writes_nothing) {
+      EXPECT_EQ(IsFolder(trial.destination), had_destination);
+    }
   }
 }
 
@@ -129,7 +133,7 @@ constexpr Fault kBadInputs[] = {
     {"a file in the destination's way",
      [](Trial& t) {
        WriteText(t.scratch / "My Halvorn", "");
-       return "Could not create " + t.destination;
+       return "Could not create " + t.destination + " (a file of that name is in the way)";
      }},
     {"no game",
      [](Trial& t) {
@@ -218,7 +222,8 @@ constexpr Fault kFailuresOnTheWay[] = {
     {"a library that cannot be written",
      [](Trial& t) {
        MakeFolders(t.destination + "swscale-8.dll");
-       return "Could not write " + t.destination + "swscale-8.dll";
+       return "Could not write " + t.destination +
+              "swscale-8.dll (a folder of that name is in the way)";
      }},
     {"a running game",
      [](Trial& t) {
@@ -228,12 +233,12 @@ constexpr Fault kFailuresOnTheWay[] = {
     {"a file in the data folder's way",
      [](Trial& t) {
        WriteText(t.destination + "data", "");
-       return "Could not create " + t.destination + "data";
+       return "Could not create " + t.destination + "data (a file of that name is in the way)";
      }},
     {"locked constants",
      [](Trial& t) -> string {
        t.lock = Lock(t.destination + "data\\Constants.txt");
-       return "Could not copy Constants.txt";
+       return "Could not copy Constants.txt (another program is using it)";
      }},
     {"a locked file of the mission pack",
      [](Trial& t) -> string {
@@ -307,37 +312,20 @@ TEST(ConsoleFaults, AKilledSetupLeavesNoCompilerAndTheNextInstallIsWhole) {
   sample.ExpectPlays();
 }
 
-// A file in use stands for a full disk too. The work folder stays, as it is another setup's.
+// A compiler file that an ended setup left, and that a program holds, is not taken for this run's.
+// The work folder stays, as it could not be deleted.
 TEST(ConsoleFaults, ACompilerFileThatCannotBeWrittenIsNamed) {
   for (const char* name : {"tcc.exe", "libtcc1.a"}) {
     SCOPED_TRACE(name);
     const SampleInstall sample;
-    const string file = sample.destination + "Halvorn setup - recompiling\\" + name;
-    const Handle lock = Lock(file);
+    const string work = sample.destination + "Halvorn setup - recompiling";
+    const Handle lock = Lock(work + "\\" + name);
     const ProgramResult result = sample.RunSetup();
     EXPECT_THAT(result.output,
-                testing::EndsWith(NotRecompiled("could not write " + file +
-                                                " (is the disk full, or is another setup using "
-                                                "this folder?)") +
-                                  "\n"));
+                testing::EndsWith("Could not delete " + work +
+                                  ", which the install makes anew: a program may be using a file "
+                                  "in it.\n"));
     EXPECT_EQ(result.exit_code, 1);
-  }
-}
-
-// The work folder's files reach beyond MAX_PATH characters, and then the folder itself does.
-TEST(ConsoleFaults, ALongDestinationLeavesNoWorkFolderAndNamesTheFileThatFailed) {
-  const std::pair<size_t, string> cases[] = {
-      {220, "recompiled.so (is the disk full?)"},
-      {240, ""},
-  };
-  for (const auto& [length, file] : cases) {
-    SCOPED_TRACE(length);
-    SampleInstall sample;
-    sample.MakeDestinationLong(length);
-    const string work = sample.destination + "Halvorn setup - recompiling\\";
-    sample.ExpectFailed(sample.RunSetup(),
-                        NotRecompiled(file.empty() ? "could not write in " + work
-                                                   : "could not write " + work + file));
   }
 }
 
@@ -360,7 +348,7 @@ TEST(ConsoleFaults, WhatCannotBeReadIsNamedBeforeAFileIsWritten) {
     Handle (*lock)(const string&);
     string line;
   } cases[] = {
-      {"RainbowSix.exe", Lock, "Could not read {game}RainbowSix.exe"},
+      {"RainbowSix.exe", Lock, "Could not read {game}RainbowSix.exe (another program is using it)"},
       {"data", LockFolder, "Could not read the game's files: {game}data cannot be listed."},
       {"data\\save\\Alpha", LockFolder,
        "Could not read the game's files: {game}data\\save\\Alpha cannot be listed."},

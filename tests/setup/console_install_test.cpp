@@ -47,8 +47,8 @@ TEST_F(ConsoleInstall, InstallsBothGamesAndLeavesTheSourceAlone) {
 
   const std::vector<testing::Matcher<std::string>> log = {
       "Checking " + game + "RainbowSix.exe ...",
-      "Created " + destination,
       "Checking " + game + "RainbowSixMP.exe ...",
+      "Created " + destination,
       "  FFmpeg film decoder written (avcodec, avformat, avutil, swscale, swresample).",
       "Recompiling the game's code for this computer (Rainbow Six, then Eagle Watch) ...",
       HasSubstr("functions recompiled (Halvorn-recomp-RainbowSix.so)."),
@@ -158,16 +158,16 @@ TEST_F(ConsoleInstall, ASecondMigrationKeepsWhatWasPlayedOnAndBringsWhatIsNew) {
   ASSERT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(ReadTree(destination + "data"), data);
   EXPECT_EQ(ReadTree(destination + "mpack"), pack);
-  EXPECT_THAT(Lines(result.output),
-              testing::IsSupersetOf(
-                  {"  10 files copied.", "  saved campaigns migrated: 1 (1 files)",
-                   "  (1 saved campaigns kept: the destination already has them)",
-                   "  custom plans migrated: 0",
-                   "  (1 custom plans kept: the destination already has them)",
-                   "  Eagle Watch campaigns migrated: 0 (0 files)",
-                   "  (1 Eagle Watch campaigns kept: the destination already has them)",
-                   "  Eagle Watch custom plans migrated: 0",
-                   "  (1 Eagle Watch custom plans kept: the destination already has them)"}));
+  EXPECT_THAT(
+      Lines(result.output),
+      testing::IsSupersetOf(
+          {"  10 files copied.", "  saved campaigns migrated: 1 (1 file)",
+           "  (1 saved campaign kept: the destination already has it)",
+           "  custom plans migrated: 0", "  (1 custom plan kept: the destination already has it)",
+           "  Eagle Watch campaigns migrated: 0 (0 files)",
+           "  (1 Eagle Watch campaign kept: the destination already has it)",
+           "  Eagle Watch custom plans migrated: 0",
+           "  (1 Eagle Watch custom plan kept: the destination already has it)"}));
 }
 
 // Only the folders that the install writes into must not hold the game.

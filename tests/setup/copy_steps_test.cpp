@@ -48,7 +48,8 @@ struct Steps : SampleInstall {
       .log = [this](const std::string& line,
                     bool error) { log.push_back(error ? '!' + line : line); },
       .progress = [this](int position, int range) { progress.emplace_back(position, range); }};
-  InstallState state{{}, host};
+  DestinationClaim claim;
+  InstallState state{{}, host, claim};
   std::vector<std::filesystem::path> look_alikes;
 };
 
@@ -67,7 +68,7 @@ TEST_F(CopySteps, DataTakesTheGamesFilesAndOtherEditionsLanguagesOnly) {
   EXPECT_THAT(log, ElementsAre("Copying the data folder ...", "  8 files copied.",
                                "  (3 of Eagle Watch's files left out of data: they are its own)",
                                "  (4 files that are not the game's own left out)",
-                               "  (1 of the game's own files are not in this copy of Rainbow Six)",
+                               "  (1 of the game's own files is not in this copy of Rainbow Six)",
                                R"(  (no data\save\dummy.sav in the source))"));
   for (const char* folder : {"data/save", "data/temp", "data/shell/general", "mods/data"}) {
     EXPECT_TRUE(IsFolder(destination + folder)) << folder;
@@ -128,9 +129,10 @@ TEST_F(CopySteps, AGameFileThatCannotBeCopiedEndsTheInstallAfterTheOthersWereTri
   EXPECT_FALSE(CopyData());
   EXPECT_FALSE(CopyPack());
   EXPECT_THAT(log,
-              ElementsAre("Copying the data folder ...", R"(!  could not copy data\map\M01.map)",
+              ElementsAre("Copying the data folder ...",
+                          R"(!  could not copy data\map\M01.map (another program is using it))",
                           "!Some files could not be copied.", "Copying Eagle Watch (english) ...",
-                          R"(!  could not copy map\MP01.map)",
+                          R"(!  could not copy map\MP01.map (another program is using it))",
                           "!Some of Eagle Watch's files could not be copied."));
   EXPECT_THAT(FileNames(destination),
               IsSupersetOf({"data/texture/smoke.rsb", "mpack/texture/Halvorn.CXP"}));
@@ -140,8 +142,10 @@ TEST_F(CopySteps, MusicAndTheCodecFailWithoutEndingIt) {
   const Handle locks[] = {Lock(game + "MUSIC/Track02.wav"), Lock(game + "VCT32150.dll")};
   EXPECT_TRUE(CopyTracks());
   CopyVoiceCodec(state, game, destination);
-  EXPECT_THAT(log, IsSupersetOf({R"(!  could not copy music\Track02.wav)",
-                                 "  1 music files copied.", "!  could not copy VCT32150.dll"}));
+  EXPECT_THAT(log,
+              IsSupersetOf({R"(!  could not copy music\Track02.wav (another program is using it))",
+                            "  1 music file copied.",
+                            "!  could not copy VCT32150.dll (another program is using it)"}));
 }
 
 // Each spoils the game or the destination, and returns a lock to hold while the step runs.
@@ -185,13 +189,16 @@ const StepFault kStepFaults[] = {
      "mpack/save/Bravo.mpc"},
     {"a campaign of the pack that cannot be read",
      [](Steps& s) { return Lock(s.game + "data\\save\\Bravo.mpc"); }, &Steps::CopyPack,
-     kSomePackFiles, R"(!  could not copy save\Bravo.mpc)", nullptr},
+     kSomePackFiles, R"(!  could not copy save\Bravo.mpc (another program is using it))", nullptr},
     {"a file in the way of a campaign's folder",
      [](Steps& s) {
        WriteText(s.destination + "mpack\\save\\Bravo", "");
        return Handle();
      },
-     &Steps::CopyPack, kSomePackFiles, R"(!  could not copy save\Bravo\mp01.sav)",
+     &Steps::CopyPack, kSomePackFiles,
+     "!  could not copy save\\Bravo\\mp01.sav (the file {destination}mpack\\save\\Bravo is in the "
+     "way of "
+     "its folder)",
      "mpack/save/Bravo.mpc"},
     {"a plan of the pack beside its look-alike",
      [](Steps& s) {
@@ -243,18 +250,26 @@ const StepFault kStepFaults[] = {
      nullptr, nullptr},
     {"a plan of the pack that cannot be read",
      [](Steps& s) { return Lock(s.game + "data\\plan\\Rooftop.pln"); }, &Steps::CopyPack,
-     kSomePackFiles, R"(!  could not copy plan\Rooftop.pln)", nullptr},
+     kSomePackFiles, R"(!  could not copy plan\Rooftop.pln (another program is using it))",
+     nullptr},
     {"a folder in the way of a plan",
      [](Steps& s) {
        MakeFolders(s.destination + "mpack\\plan\\Rooftop.pln");
        return Handle();
      },
-     &Steps::CopyPack, kSomePackFiles, R"(!  could not copy plan\Rooftop.pln)", nullptr},
+     &Steps::CopyPack, kSomePackFiles,
+     R"(!  could not copy plan\Rooftop.pln (a folder of that name is in the way))", nullptr},
 };
 
-std::string WithGame(std::string line, const std::string& game) {
-  const size_t mark = line.find("{game}");
-  return mark == std::string::npos ? line : line.replace(mark, 6, game);
+// With the folders of these steps in place of {game} and {destination}.
+std::string Filled(std::string line, const Steps& steps) {
+  for (const auto& [mark, folder] : {std::pair<std::string, std::string>{"{game}", steps.game},
+                                     {"{destination}", steps.destination}}) {
+    if (const size_t at = line.find(mark); at != std::string::npos) {
+      line.replace(at, mark.size(), folder);
+    }
+  }
+  return line;
 }
 
 // As for the game's own files: no listing passes for an empty one, and no player's file is lost.
@@ -269,9 +284,9 @@ TEST(CopyStepFaults, EachEndsTheInstallAndNamesTheCulprit) {
     const Handle lock = fault.spoil(steps);
     EXPECT_FALSE((steps.*fault.step)());
     ASSERT_FALSE(steps.log.empty());
-    EXPECT_EQ(steps.log.back(), WithGame(fault.last_line, steps.game));
+    EXPECT_EQ(steps.log.back(), Filled(fault.last_line, steps));
     if (fault.line_before) {
-      EXPECT_EQ(steps.log.rbegin()[1], fault.line_before);
+      EXPECT_EQ(steps.log.rbegin()[1], Filled(fault.line_before, steps));
     }
     if (fault.never) {
       EXPECT_FALSE(IsFile(steps.destination + fault.never));

@@ -90,8 +90,7 @@ TEST(Names, ThoseThatTheInstallWouldTakeAreRefusedBeforeAFileIsWritten) {
     Trial trial;
     const string line = refusal.spoil(trial);
     trial.ExpectFailed(trial.RunSetup(trial.options), line);
-    // The install may have made the destination, as it does before it looks for the pack.
-    EXPECT_TRUE(!IsFolder(trial.destination) || FileNames(trial.destination).empty());
+    EXPECT_FALSE(IsFolder(trial.destination));
   }
 }
 

@@ -24,30 +24,112 @@ bool ReplaceReadOnly(const std::string& path, const std::function<bool()>& repla
   return false;
 }
 
-// Opening a file for writing empties it, so a write that fails, on a full disk say, would leave
-// neither the old file nor a whole new one. The new one is made beside it under another name, and
-// takes the old one's place only once it is whole.
-bool ReplaceFileWith(const std::string& path, const std::function<bool(const char*)>& make) {
-  const size_t separator = path.find_last_of(kSeparators);
-  const std::string folder = separator == std::string::npos ? "." : path.substr(0, separator + 1);
-  char temporary[MAX_PATH];
-  if (!GetTempFileNameA(folder.c_str(), "htw", 0, temporary)) return false;
-  if (make(temporary) &&
-      MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  SetFileAttributesA(temporary,
-                     FILE_ATTRIBUTE_NORMAL);  // A copy takes the attributes of its source.
-  DeleteFileA(temporary);
-  return false;
+using Handle = std::unique_ptr<void, decltype(&CloseHandle)>;
+
+Handle OwnHandle(HANDLE handle) {
+  return {handle == INVALID_HANDLE_VALUE ? nullptr : handle, CloseHandle};
 }
 
-bool WriteWholeFile(const char* path, ByteView bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(AsText(bytes).data(), bytes.size());
-  file.close();
-  return file.good();
+std::wstring FullPath(const std::string& path) {
+  const std::wstring wide = ToWide(path);
+  std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+  full.resize(GetFullPathNameW(wide.c_str(), full.size(), full.data(), nullptr));
+  return full;
 }
+
+// In this form a path is not cut at MAX_PATH characters, so a temporary name may be longer than
+// the one that it stands in for. Empty for a device.
+std::wstring LongPath(const std::string& path) {
+  std::wstring full = FullPath(path);
+  if (full.empty() || full.starts_with(LR"(\\.\)")) return L"";
+  if (full.starts_with(LR"(\\?\)")) return full;
+  if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
+  return LR"(\\?\)" + full;
+}
+
+// Opening a file for writing empties it, so a write that fails, on a full disk say, would leave
+// neither the old file nor a whole new one. The new one is made beside it under a name of its own,
+// and takes the old one's place only once it is whole. Until then Windows holds it for deletion:
+// should the program end first, it is gone, and nothing of it is left to the next run.
+class NewFile {
+ public:
+  explicit NewFile(const std::string& destination) : destination_(LongPath(destination)) {
+    if (destination_.empty()) return;
+    const std::wstring folder = destination_.substr(0, destination_.rfind(L'\\') + 1);
+    const std::wstring program = std::to_wstring(GetCurrentProcessId());
+    // A name is taken only where no file has it, so it is never a player's file.
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      const std::wstring name =
+          folder + L"~Halvorn Texwain " + program + L"-" + std::to_wstring(++made_) + L".tmp";
+      file_ = OwnHandle(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (file_) {
+        if (!HoldForDeletion(true)) {
+          file_.reset();
+          DeleteFileW(name.c_str());
+        }
+        return;
+      }
+      // A name that another run holds for deletion is refused as if for want of rights.
+      const DWORD error = GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ACCESS_DENIED) return;
+    }
+  }
+
+  bool Write(ByteView bytes) const {
+    DWORD written = 0;
+    return file_ && WriteFile(file_.get(), bytes.data(), bytes.size(), &written, nullptr) &&
+           written == bytes.size();
+  }
+
+  bool CopyFrom(const std::string& source) const {
+    // As open to other programs as a picture that is read.
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const Handle from = OwnHandle(CreateFileW(ToWide(source).c_str(), GENERIC_READ, kShareAll,
+                                              nullptr, OPEN_EXISTING, 0, nullptr));
+    Bytes buffer(kCopyBufferBytes);
+    for (DWORD read = 0; from && file_;) {
+      if (!ReadFile(from.get(), buffer.data(), buffer.size(), &read, nullptr)) return false;
+      if (read == 0) return true;
+      if (!Write({buffer.data(), read})) return false;
+    }
+    return false;
+  }
+
+  // Replaces the destination, in one step.
+  bool TakeItsPlace() {
+    if (!file_ || !HoldForDeletion(false)) return false;
+    // Windows takes the native form of a path as it stands: \??\ for \\?\.
+    std::wstring target = destination_;
+    target[1] = L'?';
+    Bytes buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->FileNameLength = target.size() * sizeof(wchar_t);
+    target.copy(rename->FileName, target.size());
+    if (SetFileInformationByHandle(file_.get(), FileRenameInfo, rename, buffer.size())) {
+      file_.reset();
+      return true;
+    }
+    HoldForDeletion(true);
+    return false;
+  }
+
+ private:
+  static constexpr int kAttempts = 100;
+  static constexpr size_t kCopyBufferBytes = 1 << 20;
+
+  bool HoldForDeletion(bool hold) const {
+    FILE_DISPOSITION_INFO disposition{.DeleteFile = hold};
+    return SetFileInformationByHandle(file_.get(), FileDispositionInfo, &disposition,
+                                      sizeof disposition);
+  }
+
+  // Numbers the temporary names of this run.
+  static inline unsigned made_ = 0;
+  std::wstring destination_;
+  Handle file_{nullptr, CloseHandle};
+};
 
 FolderListing ListMatches(const std::string& pattern) {
   FolderListing listing;
@@ -72,6 +154,22 @@ FolderListing ListMatches(const std::string& pattern) {
 
 }  // namespace
 
+bool NamesNothing(const std::string& path) {
+  if (GetFileAttributesW(ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+         error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME;
+}
+
+std::string WhyWindowsCannotOpen(const std::string& folder, const std::string& name) {
+  const std::wstring full = FullPath(folder + "\\" + name);
+  if (full.starts_with(LR"(\\.\)")) {
+    return "Windows takes the name for its device " + ToAnsi(full.substr(4)).text;
+  }
+  if (full.substr(full.rfind(L'\\') + 1) == ToWide(name)) return "";
+  return "Windows cannot open a name that ends in a dot or a space";
+}
+
 bool FolderExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -80,7 +178,7 @@ bool FolderExists(const std::string& path) {
 void CreateFolders(const std::string& path) {
   if (path.empty() || path == "." || FolderExists(path)) return;
   CreateFolders(ParentFolder(path));
-  CreateDirectoryA(path.c_str(), nullptr);
+  CreateDirectoryW(LongPath(path).c_str(), nullptr);
 }
 
 bool LoadFileBytes(const std::string& path, Bytes& bytes) {
@@ -92,8 +190,8 @@ bool LoadFileBytes(const std::string& path, Bytes& bytes) {
 }
 
 bool WriteFileBytes(const std::string& path, ByteView bytes) {
-  return ReplaceFileWith(path,
-                         [&](const char* temporary) { return WriteWholeFile(temporary, bytes); });
+  NewFile file(path);
+  return file.Write(bytes) && file.TakeItsPlace();
 }
 
 bool SaveFileBytes(const std::string& path, ByteView bytes) {
@@ -102,9 +200,8 @@ bool SaveFileBytes(const std::string& path, ByteView bytes) {
 
 bool CopyFileOver(const std::string& source, const std::string& destination) {
   return ReplaceReadOnly(destination, [&] {
-    return ReplaceFileWith(destination, [&](const char* temporary) {
-      return CopyFileA(source.c_str(), temporary, FALSE);
-    });
+    NewFile file(destination);
+    return file.CopyFrom(source) && file.TakeItsPlace();
   });
 }
 

@@ -11,15 +11,21 @@
 
 namespace texwain {
 
+// False also when it is there but cannot be looked at.
+bool NamesNothing(const std::string& path);
 bool FolderExists(const std::string& path);
+
+// A name that a listing gives may still be one that Windows' calls take for another file, or for a
+// device: that name with a dot or a space at its end, CON or COM1.rsb. Empty when they open it.
+std::string WhyWindowsCannotOpen(const std::string& folder, const std::string& name);
 
 // Makes the missing parents too. A folder that cannot be made shows up later, as a failed write.
 void CreateFolders(const std::string& path);
 
 bool LoadFileBytes(const std::string& path, Bytes& bytes);
 
-// A file that is written or copied is whole, or else the one that was there stays as it was.
-// Fails on a read-only file.
+// A file that is written or copied is whole, or else the one that was there stays as it was; a
+// program that ends in the middle leaves no part of it. Fails on a read-only file.
 bool WriteFileBytes(const std::string& path, ByteView bytes);
 // These two replace a read-only file too, as files that were copied off the game's CD are.
 bool SaveFileBytes(const std::string& path, ByteView bytes);

@@ -2,18 +2,51 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace texwain {
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;
 
+std::optional<LeadBytes> lead_bytes_in_use;
+
+LeadBytes SystemLeadBytes() {
+  LeadBytes lead_bytes;
+#ifdef _WIN32
+  for (size_t byte = 0; byte < lead_bytes.size(); ++byte) lead_bytes[byte] = IsDBCSLeadByte(byte);
+#endif
+  return lead_bytes;
+}
+
+// Calls visit(offset) for the first byte of each character.
+void ForEachCharacter(std::string_view text, auto visit) {
+  const LeadBytes& lead_bytes = LeadBytesInUse();
+  for (size_t i = 0; i < text.size();
+       i += lead_bytes[static_cast<unsigned char>(text[i])] ? 2 : 1) {
+    visit(i);
+  }
+}
+
+// The offset of the last character that is one of these, which are all of one byte.
+size_t FindLastOf(std::string_view text, std::string_view characters) {
+  size_t last = kNone;
+  ForEachCharacter(text, [&](size_t i) {
+    if (characters.find(text[i]) != kNone) last = i;
+  });
+  return last;
+}
+
 constexpr std::string_view kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
 // The last three are the superscripts one to three, which Windows takes for digits here.
 constexpr std::string_view kPortDigits = "0123456789\xb9\xb2\xb3";
 
 size_t ExtensionStart(std::string_view path) {
-  const size_t last = path.find_last_of(".\\/");
+  const size_t last = FindLastOf(path, ".\\/");
   return last != kNone && path[last] == '.' ? last : path.size();
 }
 
@@ -29,9 +62,22 @@ bool IsDeviceName(std::string_view name) {
 
 }  // namespace
 
+const LeadBytes& LeadBytesInUse() {
+  if (!lead_bytes_in_use) lead_bytes_in_use = SystemLeadBytes();
+  return *lead_bytes_in_use;
+}
+
+void UseLeadBytes(const LeadBytes& lead_bytes) { lead_bytes_in_use = lead_bytes; }
+
+bool EndsInSeparator(std::string_view path) {
+  const size_t last = FindLastOf(path, kSeparators);
+  return last != kNone && last + 1 == path.size();
+}
+
 std::string LowerCase(std::string_view text) {
   std::string lower(text);
-  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  ForEachCharacter(
+      lower, [&](size_t i) { lower[i] = std::tolower(static_cast<unsigned char>(lower[i])); });
   return lower;
 }
 
@@ -48,12 +94,12 @@ std::string ExtensionOf(std::string_view path) {
 }
 
 std::string FileNameOf(std::string_view path) {
-  const size_t separator = path.find_last_of(kSeparators);
+  const size_t separator = FindLastOf(path, kSeparators);
   return std::string(separator == kNone ? path : path.substr(separator + 1));
 }
 
 std::string ParentFolder(std::string_view path) {
-  const size_t separator = path.find_last_of(kSeparators);
+  const size_t separator = FindLastOf(path, kSeparators);
   return std::string(separator == kNone ? "." : path.substr(0, separator));
 }
 
@@ -64,7 +110,7 @@ std::string JoinRelative(const std::string& relative_folder, const std::string& 
 bool IsPlainFileName(std::string_view name) {
   // Windows drops the spaces at the end of a name, so ".. " is as bad as "..".
   const bool only_dots = name.find_first_not_of(". ") == kNone;
-  return !only_dots && name.find_first_of("\\/:") == kNone && !IsDeviceName(name);
+  return !only_dots && FindLastOf(name, "\\/:") == kNone && !IsDeviceName(name);
 }
 
 }  // namespace texwain

@@ -33,7 +33,9 @@ struct FunctionEmitter {
   Statements statements;
   std::optional<FusedCompare> fused_pending;
   X87Cache x87{statements};
-  bool has_stop = false;  // Whether a stop was written in any place; the module writer counts them.
+  // Whether it can stop: a stop written in any place, or a jump to where no generated function
+  // begins. The module writer counts these.
+  bool has_stop = false;
 
   FlagMask LiveFlags() const { return liveness.flags_out[position]; }
 

@@ -4,11 +4,12 @@ namespace rc {
 namespace {
 
 // Where no operand shows a prefix, the translations do not follow it: a string instruction or xlatb
-// that reads through a segment other than ds, and the 16-bit forms of the transfers and of leave,
-// which cut the instruction pointer to 16 bits or pop a word into bp.
+// that reads through fs or gs, and the 16-bit forms of the transfers and of leave, which cut the
+// instruction pointer to 16 bits or pop a word into bp. cs, ds, es and ss all start at 0, so
+// reading through any of them is reading through ds.
 void RefuseUnseenPrefixes(const FlowInsn& instruction) {
   const Insn& insn = instruction.insn;
-  if (insn.segment && insn.segment != kDs) {
+  if (insn.segment == kFs || insn.segment == kGs) {
     throw Unsupported{Format("segment %s", RegisterName(insn.segment))};
   }
   const bool transfers = instruction.flow != FlowNone && instruction.flow != FlowStop;

@@ -26,6 +26,6 @@ bool TranslateX87(FunctionEmitter& emitter, const Insn& insn);
 bool ContinuesX87Run(Mnemonic mnemonic);
 
 // The statements that go on at `target`: a goto, or a way out of this function's code.
-std::string JumpText(const FunctionEmitter& emitter, uint32_t target);
+std::string JumpText(FunctionEmitter& emitter, uint32_t target);
 
 }  // namespace rc

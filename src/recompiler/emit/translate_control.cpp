@@ -99,10 +99,14 @@ void TranslateBranch(FunctionEmitter& emitter, const FlowInsn& branch) {
 
 }  // namespace
 
-std::string JumpText(const FunctionEmitter& emitter, uint32_t target) {
-  return emitter.instructions.LabelPositionOf(target)
-             ? Format("goto L_%x;", target)
-             : Format("SAVE; %s return;", CallTargetText(emitter, target));
+std::string JumpText(FunctionEmitter& emitter, uint32_t target) {
+  if (emitter.instructions.LabelPositionOf(target)) return Format("goto L_%x;", target);
+  // No generated function begins there, so the runtime finds nothing to run: a stop as well.
+  if (!emitter.analysis.functions.contains(target) &&
+      !emitter.analysis.inner_entries.contains(target)) {
+    emitter.has_stop = true;
+  }
+  return Format("SAVE; %s return;", CallTargetText(emitter, target));
 }
 
 bool TranslateControlFlow(FunctionEmitter& emitter, const FlowInsn& instruction) {

@@ -62,6 +62,17 @@ std::string Pop(const Insn& insn) {
   "sf = (t0 >> 7) & 1; zf = (t0 >> 6) & 1; af = (t0 >> 4) & 1; pf = (t0 >> 2) & 1; cf = t0 & 1;"
 #define SET_FLAGS_WORD "of = (t0 >> 11) & 1; c->df = (t0 >> 10) & 1; " SET_FLAGS_BYTE
 
+// With the trap flag set, the processor would raise a single step after the next instruction; the
+// recompiled code has no such step, so it stops where the flag is set.
+std::string PopFlags(const Insn& insn) {
+  const bool word = insn.mnemonic == "popf";
+  return Format(
+      "t0 = R%d(esp); if (t0 & 0x100u) { rc_unsupported(c, 0x%xu, \"%s: trap flag\"); return; } "
+      "esp += %d; %s",
+      word ? 16 : 32, insn.address, insn.mnemonic.Text(), word ? 2 : 4,
+      word ? SET_FLAGS_WORD : SET_FLAGS_WORD " c->pad = t0 & 0x240000u;");
+}
+
 // Has a function that makes its statement, or else a text: the statement itself, or the value that
 // is written to `destination`.
 struct Translation {
@@ -94,8 +105,8 @@ constexpr Translation kTranslations[] = {
           "edx = R32(esp + 20); ecx = R32(esp + 24); eax = R32(esp + 28); esp += 32;"),
     Fixed("pushfd", "esp -= 4; W32(esp, " FLAGS_WORD " | (c->pad & 0x240000u));"),
     Fixed("pushf", "esp -= 2; W16(esp, " FLAGS_WORD ");"),
-    Fixed("popfd", "t0 = R32(esp); esp += 4; " SET_FLAGS_WORD " c->pad = t0 & 0x240000u;"),
-    Fixed("popf", "t0 = R16(esp); esp += 2; " SET_FLAGS_WORD),
+    {"popfd", PopFlags},
+    {"popf", PopFlags},
     Fixed("sahf", "t0 = (eax >> 8) & 0xffu; " SET_FLAGS_BYTE),
     Fixed("lahf", FLAGS_BYTE, kAh),
     Fixed("xlatb", "R8(ebx + (eax & 0xffu))", kAl),

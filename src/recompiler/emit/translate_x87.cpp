@@ -83,12 +83,17 @@ void Unary(FunctionEmitter& emitter, const Insn&, const X87Op& op) {
   emitter.x87.SetSlot(0, Format(op.text, emitter.x87.SlotName(0)));
 }
 
-// They reduce the same arguments as fptan. One out of range stays as it is, and C2 says so.
+// They reduce the same arguments as fptan. One out of range stays as it is, and C2 says so; a NaN
+// is in range. The runtime's test runs an fptan, whose exceptions are not those of fsin and fcos
+// for a small argument (an underflow for a denormal), so only a large one or an infinity goes
+// there. The compares before it raise nothing that the instruction would not: x != x only the
+// denormal exception, and the ordered one comes only after a NaN has been told apart.
 void SineOrCosine(FunctionEmitter& emitter, const Insn&, const X87Op& op) {
   const std::string top = emitter.x87.SlotToChange(0);
   emitter.statements.Add(
-      "if (rc_fptan_inrange(%s)) { c->fcc &= ~0x400u; %s = %s; } else c->fcc |= 0x400u;", top, top,
-      Format(op.text, top));
+      "if (%s != %s || rc_fabs(%s) < 0x1p62L || rc_fptan_inrange(%s)) "
+      "{ c->fcc &= ~0x400u; %s = %s; } else c->fcc |= 0x400u;",
+      top, top, top, top, top, Format(op.text, top));
 }
 
 // st(kDestination) = text(st(kDestination), the other one of the top two).

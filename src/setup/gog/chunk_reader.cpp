@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "setup/gog/failure.h"
@@ -99,7 +100,11 @@ bool ChunkReader::Open(const InnoDataEntry& entry, uint64_t content, std::string
   if (!format) {
     return Fail(error, "the installer's files are compressed in a way that Halvorn cannot read");
   }
-  is_open_ = decoder_.Start(*format, chunk_.input);
+  const StreamStart start = decoder_.Start(*format, chunk_.input);
+  is_open_ = start == StreamStart::Started;
+  if (start == StreamStart::OutOfMemory) {
+    return Fail(error, std::string(kNotUnpacked) + decoder_.MemoryShortage());
+  }
   return is_open_ || Fail(error, kNotUnpacked);
 }
 

@@ -107,11 +107,17 @@ bool JoinSubChunks(InstallerFile& installer, uint64_t position, uint64_t end, By
 }
 
 // The stream needs no end marker: it may simply run out.
-bool UnpackLzmaStream(ByteView input, Bytes& output) {
+bool UnpackLzmaStream(ByteView input, Bytes& output, std::string& error) {
   LzmaDecoder decoder;
   Bytes scratch(kScratchSize);
   const auto keep = [&](ByteView decoded) { return TryAppend(output, decoded, kLargestBlock); };
-  return decoder.Start(kLzma, input) && Drain(decoder, input, scratch, keep) != Decoding::Failed;
+  const StreamStart start = decoder.Start(kLzma, input);
+  if (start == StreamStart::OutOfMemory) {
+    return Fail(error, std::string(kNotUnpacked) + decoder.MemoryShortage());
+  }
+  return (start == StreamStart::Started &&
+          Drain(decoder, input, scratch, keep) != Decoding::Failed) ||
+         Fail(error, kNotUnpacked);
 }
 
 // Moves `position` past the block.
@@ -130,7 +136,7 @@ bool ReadSetupBlock(InstallerFile& installer, uint64_t& position, Bytes& content
   if (!JoinSubChunks(installer, start, position, content, error)) return false;
   if (!head[kCompressedField]) return true;
   const Bytes packed = std::exchange(content, {});
-  return UnpackLzmaStream(packed, content) || Fail(error, kNotUnpacked);
+  return UnpackLzmaStream(packed, content, error);
 }
 
 }  // namespace
@@ -146,6 +152,20 @@ std::optional<SetupLoaderTable> FindLoaderTable(InstallerFile& installer) {
                             NumberAt<uint32_t>(bytes, kDataOffsetField)};
   }
   return std::nullopt;
+}
+
+bool EndsInsideLoaderTable(InstallerFile& installer) {
+  constexpr size_t kIdSize = std::size(kLoaderTableIds[0]);
+  const uint64_t size = installer.Size();
+  if (size < kIdSize || size >= kLoaderSearchSize + kLoaderTableSize) return false;
+  Bytes end(std::min<uint64_t>(size, kLoaderTableSize - 1));
+  if (!installer.Read(size - end.size(), end)) return false;
+  for (size_t at = 0; at + kIdSize <= end.size(); ++at) {
+    for (const auto& id : kLoaderTableIds) {
+      if (std::ranges::equal(ByteView(&end[at], kIdSize), id)) return true;
+    }
+  }
+  return false;
 }
 
 bool ReadSetupBlocks(InstallerFile& installer, uint64_t header_offset, SetupBlocks& blocks,

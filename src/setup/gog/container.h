@@ -25,6 +25,8 @@ struct SetupBlocks {
 // The first table with a sound checksum decides, also when it points past the end of the file: the
 // setup data comes last, so an installer that was not downloaded whole has lost it.
 std::optional<SetupLoaderTable> FindLoaderTable(InstallerFile& installer);
+// Whether the file ends inside a loader table: the table's ID is there, and not the rest of it.
+bool EndsInsideLoaderTable(InstallerFile& installer);
 
 // Checks the version line, then verifies and unpacks the two blocks after it.
 bool ReadSetupBlocks(InstallerFile& installer, uint64_t header_offset, SetupBlocks& blocks,

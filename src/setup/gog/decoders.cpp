@@ -6,7 +6,8 @@
 namespace gog {
 namespace {
 
-// The most that Inno Setup's compiler can be told to use.
+// The most that Inno Setup's compiler can be told to use, and more than a 32-bit program can
+// have beside all else that it holds.
 constexpr uint32_t kLargestDictionary = 1 << 30;
 
 // Both libraries name their stream's fields alike.
@@ -23,16 +24,28 @@ auto RunOn(auto& stream, ByteView& input, std::span<uint8_t>& output, auto run) 
 
 }  // namespace
 
-bool LzmaDecoder::Start(const LzmaFormat& format, ByteView& input) {
+StreamStart LzmaDecoder::Start(const LzmaFormat& format, ByteView& input) {
   lzma_filter filters[] = {{format.filter}, {LZMA_VLI_UNKNOWN}};
   if (input.size() < format.properties_size ||
       lzma_properties_decode(filters, nullptr, input.data(), format.properties_size) != LZMA_OK) {
-    return false;
+    return StreamStart::Refused;
   }
   input = input.subspan(format.properties_size);
   const std::unique_ptr<lzma_options_lzma, decltype(&std::free)> options(
       static_cast<lzma_options_lzma*>(filters[0].options), &std::free);
-  return options->dict_size <= kLargestDictionary && lzma_raw_decoder(&stream_, filters) == LZMA_OK;
+  dictionary_size_ = options->dict_size;
+  if (dictionary_size_ > kLargestDictionary) return StreamStart::OutOfMemory;
+  // The dictionary is reserved here, whole.
+  switch (lzma_raw_decoder(&stream_, filters)) {
+    case LZMA_OK: return StreamStart::Started;
+    case LZMA_MEM_ERROR: return StreamStart::OutOfMemory;
+    default: return StreamStart::Refused;
+  }
+}
+
+std::string LzmaDecoder::MemoryShortage() const {
+  return " (not enough memory for its " + std::to_string(dictionary_size_ >> 20) +
+         " MiB dictionary)";
 }
 
 Decoding LzmaDecoder::Step(ByteView& input, std::span<uint8_t>& output) {

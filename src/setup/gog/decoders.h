@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "host/bytes.h"
 
@@ -29,6 +30,8 @@ struct LzmaFormat {
 inline constexpr LzmaFormat kLzma = {LZMA_FILTER_LZMA1, 5};
 inline constexpr LzmaFormat kLzma2 = {LZMA_FILTER_LZMA2, 1};
 
+enum class StreamStart { Started, Refused, OutOfMemory };
+
 class LzmaDecoder {
  public:
   LzmaDecoder() = default;
@@ -36,13 +39,16 @@ class LzmaDecoder {
   LzmaDecoder& operator=(const LzmaDecoder&) = delete;
   ~LzmaDecoder() { lzma_end(&stream_); }
 
-  // Begins a new stream with the properties at the front of `input`. False when they are missing or
-  // wrong, or ask for a dictionary that cannot be had.
-  bool Start(const LzmaFormat& format, ByteView& input);
+  // Begins a new stream with the properties at the front of `input`. Refused when they are missing
+  // or wrong.
+  StreamStart Start(const LzmaFormat& format, ByteView& input);
   Decoding Step(ByteView& input, std::span<uint8_t>& output);
+  // Why a stream did not start for memory, for the end of a reason.
+  std::string MemoryShortage() const;
 
  private:
   lzma_stream stream_{};
+  uint32_t dictionary_size_ = 0;
 };
 
 class ZlibDecoder {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "host/file_errors.h"
 #include "host/text.h"
 #include "setup/gog/container.h"
 #include "setup/gog/failure.h"
@@ -20,9 +21,13 @@ void MakeFoldersOf(const std::string& folder, const std::string& name) {
   }
 }
 
+std::string CouldNotOpen(const std::string& path) {
+  return "could not open " + path + WhyRefused(path, GetLastError());
+}
+
 bool WriteUnpackedFile(const std::string& path, ByteView bytes, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return gog::Fail(error, "could not write " + path);
+  if (!file) return gog::Fail(error, "could not write " + path + WhyRefused(path, GetLastError()));
   const bool whole = bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, file) == 1;
   const bool closed = std::fclose(file) == 0;
   return (whole && closed) || gog::Fail(error, "could not write " + path + " (is the disk full?)");
@@ -30,16 +35,24 @@ bool WriteUnpackedFile(const std::string& path, ByteView bytes, std::string& err
 
 }  // namespace
 
-bool IsInnoInstaller(const std::string& path) {
+bool IsInnoInstaller(const std::string& path, std::string* unknown) {
   std::ifstream stream(path, std::ios::binary);
-  gog::InstallerFile installer(stream);
-  return gog::FindLoaderTable(installer).has_value();
+  std::string reason;
+  if (!stream) {
+    reason = CouldNotOpen(path);
+  } else {
+    gog::InstallerFile installer(stream);
+    if (gog::FindLoaderTable(installer)) return true;
+    if (gog::EndsInsideLoaderTable(installer)) reason = gog::kCutShort;
+  }
+  if (unknown) *unknown = reason;
+  return false;
 }
 
 bool UnpackGogInstaller(const std::string& path, const std::string& dest,
                         const UnpackProgress& progress, std::string& error) {
   std::ifstream stream(path, std::ios::binary);
-  if (!stream) return gog::Fail(error, "could not open " + path);
+  if (!stream) return gog::Fail(error, CouldNotOpen(path));
 
   const std::string folder = dest.empty() ? dest : WithTrailingBackslash(dest);
   const auto write = [&](const std::string& name, ByteView bytes, std::string& write_error) {

@@ -7,7 +7,9 @@
 
 #include "setup/gog/installer_reader.h"
 
-bool IsInnoInstaller(const std::string& path);
+// When it cannot be told, because the file cannot be opened or ends inside the table that would
+// say, `unknown` receives the reason and the result is false.
+bool IsInnoInstaller(const std::string& path, std::string* unknown = nullptr);
 
 // Unpacks into `dest`, which must exist. After a failure `error` holds a short reason, and the
 // files written so far stay.

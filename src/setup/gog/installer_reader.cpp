@@ -57,7 +57,10 @@ bool ReadGogInstaller(std::istream& stream, const std::string& name,
   using namespace gog;
   InstallerFile installer(stream);
   const std::optional<SetupLoaderTable> table = FindLoaderTable(installer);
-  if (!table) return Fail(error, "it is not an Inno Setup installer");
+  if (!table) {
+    return Fail(error,
+                EndsInsideLoaderTable(installer) ? kCutShort : "it is not an Inno Setup installer");
+  }
   if (std::max(table->header_offset, table->data_offset) >= installer.Size()) {
     return Fail(error, kCutShort);
   }

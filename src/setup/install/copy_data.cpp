@@ -6,8 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include <windows.h>
+
+#include "host/file_errors.h"
 #include "host/files.h"
 #include "host/text.h"
+#include "setup/install/claim.h"
 #include "setup/install/copy_steps.h"
 #include "setup/install/file_lists.h"
 #include "setup/install/game_files.h"
@@ -126,7 +130,10 @@ bool CopyAll(const InstallState& state, const std::string& from, const std::stri
   bool complete = true;
   size_t done = 0;
   const auto report = [&](const std::string& file, bool copied) {
-    if (!copied) complete = state.Fail("  could not copy data\\" + file);
+    if (!copied) {
+      complete =
+          state.Fail("  could not copy data\\" + file + WhyCopyFailed(from + file, to + file));
+    }
     if (++done % kFilesPerProgressReport == 0 || done == selection.to_copy) {
       state.host.progress(done, selection.to_copy);
     }
@@ -143,20 +150,38 @@ bool CopyAll(const InstallState& state, const std::string& from, const std::stri
   return complete;
 }
 
+// What the step writes, relative to the destination: its folders, with their backslash, and files.
+std::vector<std::string> Targets(Selection& selection) {
+  std::vector<std::string> targets = {"data\\"};
+  for (const char* folder : kStandardFolders) targets.push_back(std::string(folder) + "\\");
+  const auto add = [&](const std::string& file) {
+    targets.push_back("data\\" + file);
+    return true;
+  };
+  for (const std::string& file : selection.files[Kind::Own]) add(file);
+  Migrate(selection.campaigns, add);
+  Migrate(selection.plans, add);
+  return targets;
+}
+
 void LogSummary(const InstallState& state, const std::string& source, Selection& selection) {
   using std::to_string;
-  const auto note = [&](size_t count, const char* what) {
-    if (count > 0) state.Log("  (" + to_string(count) + what + ")");
+  // Each note is worded for one and for more.
+  const auto note = [&](size_t count, const std::string& one, const std::string& more) {
+    if (count > 0) state.Log("  (" + to_string(count) + (count == 1 ? one : more) + ")");
   };
-  state.Log("  " + to_string(selection.to_copy) + " files copied.");
+  state.Log("  " + Counted(selection.to_copy, "file") + " copied.");
   note(selection.files[Kind::EagleWatch].size(),
+       " of Eagle Watch's files left out of data: it is its own",
        " of Eagle Watch's files left out of data: they are its own");
-  note(selection.files[Kind::NotOwn].size(), " files that are not the game's own left out");
-  note(selection.missing, " of the game's own files are not in this copy of Rainbow Six");
+  note(selection.files[Kind::NotOwn].size(), " file that is not the game's own left out",
+       " files that are not the game's own left out");
+  note(selection.missing, " of the game's own files is not in this copy of Rainbow Six",
+       " of the game's own files are not in this copy of Rainbow Six");
 
   if (state.options.migrate_campaigns) {
     state.Log("  saved campaigns migrated: " + to_string(selection.campaigns.items.size()) + " (" +
-              to_string(selection.campaigns.files) + " files)");
+              Counted(selection.campaigns.files, "file") + ")");
     LogKept(state, selection.campaigns, "saved campaigns");
   } else if (!IsFile(source + "data\\" + kPlaceholderSave)) {
     state.Log(R"(  (no data\save\dummy.sav in the source))");
@@ -186,8 +211,10 @@ bool CopyDataFolder(const InstallState& state, const std::string& source,
   state.Log("Copying the data folder ...");
   Selection selection = Select(state.options, source, destination + "data\\");
   if (!selection.failure.empty()) return CannotRead(state, selection);
+  if (!LandsInside(state, destination, destination, Targets(selection))) return false;
   if (!MakeFolders(destination + "data")) {
-    return state.Fail("Could not create " + destination + "data");
+    return state.Fail("Could not create " + destination + "data" +
+                      WhyNoFolder(destination + "data", GetLastError()));
   }
   for (const char* folder : kStandardFolders) MakeFolders(destination + folder);
   if (!CopyAll(state, source + "data\\", destination + "data\\", selection)) {

@@ -5,6 +5,7 @@
 
 #include "host/files.h"
 #include "host/text.h"
+#include "setup/install/claim.h"
 #include "setup/install/copy_steps.h"
 #include "setup/install/file_lists.h"
 #include "setup/install/game_files.h"
@@ -18,14 +19,22 @@ using std::to_string;
 struct Transfer {
   const InstallState& state;
   std::string data_folder;
-  std::string mpack;
+  std::string destination;
+  std::string mpack = destination + "mpack\\";
 
   bool Copy(const std::string& file, decltype(CopyIntoTree) copy = CopyIntoTree) const {
-    return copy(data_folder, mpack, file) || state.Fail("  could not copy " + file);
+    return copy(data_folder, mpack, file) ||
+           state.Fail("  could not copy " + file + WhyCopyFailed(data_folder + file, mpack + file));
   }
 
   // The player's files, like the pack's own, are all tried before a failure ends the install.
   bool MigrateAll(const Migration& migration) const {
+    std::vector<std::string> targets;
+    Migrate(migration, [&](const std::string& file) {
+      targets.push_back(file);
+      return true;
+    });
+    if (!LandsInside(state, destination, mpack, targets)) return false;
     const auto copy = [&](const std::string& file) { return Copy(file, MigrateFile); };
     return Migrate(migration, copy) == migration.items.size() ||
            state.Fail("Some of Eagle Watch's files could not be copied.");
@@ -45,6 +54,7 @@ std::vector<std::string> WantedFiles(const std::string& language) {
 bool CopyListedFiles(const Transfer& transfer, const std::vector<std::string>& wanted) {
   const InstallState& state = transfer.state;
   const int total = wanted.size();
+  if (!LandsInside(state, transfer.destination, transfer.mpack, wanted)) return false;
   int copied = 0;
   int missing = 0;
   for (const std::string& path : wanted) {
@@ -72,7 +82,7 @@ bool CopyListedFiles(const Transfer& transfer, const std::vector<std::string>& w
     return state.Fail("Only " + to_string(copied) + " of Eagle Watch's " + to_string(total) +
                       " files were found: is this the Eagle Watch CD?");
   }
-  state.Log("  " + to_string(copied) + " Eagle Watch files copied to mpack" +
+  state.Log("  " + Counted(copied, "Eagle Watch file") + " copied to mpack" +
             (missing > 0 ? " (some of the CD's optional files are not in this copy)." : "."));
   return true;
 }
@@ -89,7 +99,8 @@ bool AllOpenable(const Transfer& transfer, const std::vector<std::string>& files
   return true;
 }
 
-// The files of the campaigns, and of the plans below, relative to the data folder.
+// The player's files that a migration takes, relative to the data folder, or why they cannot be
+// taken.
 bool CampaignFiles(const Transfer& transfer, std::vector<std::string>& files) {
   std::vector<std::string> saves;
   std::string failure;
@@ -126,12 +137,13 @@ bool MigrateCampaigns(const Transfer& transfer) {
       CampaignMigration(files, kEagleWatchCampaignExtension, transfer.mpack);
   if (!transfer.MigrateAll(migration)) return false;
   transfer.state.Log("  Eagle Watch campaigns migrated: " + to_string(migration.items.size()) +
-                     " (" + to_string(migration.files) + " files)");
+                     " (" + Counted(migration.files, "file") + ")");
   LogKept(transfer.state, migration, "Eagle Watch campaigns");
   return true;
 }
 
 bool MigratePlans(const Transfer& transfer) {
+  if (!LandsInside(transfer.state, transfer.destination, transfer.mpack, {"plan\\"})) return false;
   MakeFolders(transfer.mpack + "plan");
   std::vector<std::string> files;
   if (!PlanFiles(transfer, files)) return false;
@@ -154,7 +166,7 @@ bool CheckEagleWatch(const InstallState& state, const std::string& data_folder) 
 bool CopyEagleWatch(const InstallState& state, const std::string& data_folder,
                     const std::string& destination, const std::string& language) {
   state.Log("Copying Eagle Watch (" + language + ") ...");
-  const Transfer transfer{state, data_folder, destination + "mpack\\"};
+  const Transfer transfer{state, data_folder, destination};
   if (!CopyListedFiles(transfer, WantedFiles(language))) return false;
   if (state.options.migrate_eagle_watch_campaigns && !MigrateCampaigns(transfer)) return false;
   if (state.options.migrate_eagle_watch_plans && !MigratePlans(transfer)) return false;

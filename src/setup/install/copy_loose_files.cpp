@@ -2,11 +2,13 @@
 // and its voice codec, without which it does.
 #include "host/files.h"
 #include "setup/install/copy_steps.h"
+#include "setup/install/paths.h"
 
 bool CopyConstants(const InstallState& state, const std::string& constants,
                    const std::string& destination) {
-  if (!CopyOverFile(constants, destination + "data\\Constants.txt")) {
-    return state.Fail("Could not copy Constants.txt");
+  const std::string target = destination + "data\\Constants.txt";
+  if (!CopyOverFile(constants, target)) {
+    return state.Fail("Could not copy Constants.txt" + WhyCopyFailed(constants, target));
   }
   state.Log("  Constants.txt copied to data.");
   return true;
@@ -19,8 +21,9 @@ void CopyVoiceCodec(const InstallState& state, const std::string& source,
     const std::string file = source + name;
     if (!IsFile(file)) {
       complete = false;
-    } else if (!CopyOverFile(file, destination + OnDiskName(file))) {
-      complete = state.Fail("  could not copy " + name);
+    } else if (const std::string target = destination + OnDiskName(file);
+               !CopyOverFile(file, target)) {
+      complete = state.Fail("  could not copy " + name + WhyCopyFailed(file, target));
     }
   }
   state.Log(complete ? "  The voice codec (VCT32150.dll, MVoice.vxp) copied."

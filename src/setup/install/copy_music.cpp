@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "host/files.h"
+#include "setup/install/claim.h"
 #include "setup/install/copy_steps.h"
+#include "setup/install/paths.h"
 
 namespace {
 
@@ -49,6 +51,10 @@ bool CopyMusic(const InstallState& state, const std::string& source,
   std::vector<std::string> files;
   std::vector<std::string> folders;
   if (!ListMusic(state, from, files, folders)) return false;
+  std::vector<std::string> targets = {"music\\"};
+  for (const std::string& folder : folders) targets.push_back("music\\" + folder + "\\");
+  for (const std::string& file : files) targets.push_back("music\\" + file);
+  if (!LandsInside(state, destination, destination, targets)) return false;
   LowerCaseMusicFolder(state, destination);
   MakeFolders(to);
 
@@ -68,10 +74,11 @@ bool CopyMusic(const InstallState& state, const std::string& source,
     if (why.empty() && CopyOverFile(from + file, to + file)) {
       ++copied;
     } else {
-      state.LogError("  could not copy music\\" + file + (why.empty() ? "" : " (" + why + ")"));
+      state.LogError("  could not copy music\\" + file +
+                     (why.empty() ? WhyCopyFailed(from + file, to + file) : " (" + why + ")"));
     }
   }
-  state.Log("  " + std::to_string(copied) + " music files copied.");
+  state.Log("  " + Counted(copied, "music file") + " copied.");
   RemoveFile(to + kNoteName);
   return true;
 }

@@ -7,6 +7,11 @@
 
 #include "setup/install/state.h"
 
+// "1 file" or "2 files", for the lines that count what was copied.
+inline std::string Counted(size_t count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 // Before anything is written, these find what would stop their step: a folder that cannot be
 // listed, and a file to take that Windows' calls cannot open. Each says why.
 bool CheckDataFolder(const InstallState& state, const std::string& source,

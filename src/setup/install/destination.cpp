@@ -1,9 +1,13 @@
 #include "setup/install/destination.h"
 
 #include <span>
+#include <vector>
 
+#include <windows.h>
+
+#include "host/file_errors.h"
 #include "host/files.h"
-#include "recompiler/recompile.h"
+#include "setup/install/claim.h"
 #include "setup/install/game_files.h"
 #include "setup/install/paths.h"
 
@@ -12,7 +16,6 @@ namespace {
 // Folders of the destination that the install fills, and the work folders, which it deletes. The
 // music folder is found in any letter case, as its renaming finds it.
 constexpr const char* kFilledFolders[] = {"data", "music", "mpack", "mods"};
-constexpr const char* kWorkFolders[] = {rc::kRecompileFolder, kUnpackFolder};
 
 bool LiesOutside(const InstallState& state, const std::string& destination,
                  const std::string& source, const std::string& name) {
@@ -37,12 +40,16 @@ bool KeepsOutOf(const InstallState& state, const std::string& destination,
                           ? "The destination must be a different folder from the " + name + "."
                           : "The destination cannot be inside the " + name + ".");
   }
-  // A link there would lead the files into the folder. A work folder that is a link is removed as
-  // one, and made anew.
+  // A link there, or at any depth below, would lead the files into the folder. A work folder is
+  // never used as it is found.
   for (const char* filled : kFilledFolders) {
-    if (LiesWithin(destination + filled, folder)) {
-      return state.Fail(destination + filled + " leads into the " + name +
-                        ", which the install must not change.");
+    std::vector<std::string> ways_in = {destination + filled};
+    FindFolderLinks(destination + filled, ways_in);
+    for (const std::string& way_in : ways_in) {
+      if (LiesWithin(way_in, folder)) {
+        return state.Fail(way_in + " leads into the " + name +
+                          ", which the install must not change.");
+      }
     }
   }
   return true;
@@ -66,12 +73,14 @@ bool EnsureDestination(const InstallState& state, const std::string& destination
   if (IsFile(destination + "RainbowSix.exe") || IsEagleWatchCd(destination)) {
     return state.Fail("The destination holds a copy of the game. Choose another folder.");
   }
-  if (IsFolder(destination)) return true;
+  if (IsFolder(destination)) return state.claim.Take(state, destination);
   if (!state.options.console && !NamesFolder(state.options.default_destination, destination)) {
     return state.Fail("The folder " + destination +
                       " does not exist. Choose an existing folder (Browse can make a new one).");
   }
-  if (!MakeFolders(destination)) return state.Fail("Could not create " + destination);
+  if (!MakeFolders(destination)) {
+    return state.Fail("Could not create " + destination + WhyNoFolder(destination, GetLastError()));
+  }
   state.Log("Created " + destination);
-  return true;
+  return state.claim.Take(state, destination);
 }

@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "recompiler/recompile.h"
 #include "setup/install/state.h"
 
 // Made in the destination for the installer's files, and deleted with all it holds.
 constexpr char kUnpackFolder[] = "Halvorn setup - unpacked GOG files";
+constexpr const char* kWorkFolders[] = {rc::kRecompileFolder, kUnpackFolder};
 
 // False when the destination is the folder that the player calls `name`, lies inside it, or has a
 // folder that the install fills there.
@@ -22,7 +24,8 @@ bool SparesEagleWatchFolder(const InstallState& state, const std::string& destin
 // or deletes: in the destination's data, music, mpack or mods folder, or in a work folder.
 bool SparesSources(const InstallState& state, const std::string& destination);
 
-// True when the folder exists afterwards, and holds no copy of either game. The window makes only
+// True when the folder exists afterwards, holds no copy of either game, and is this setup's alone
+// (DestinationClaim). The window makes only
 // the folder that it proposed itself, so that a slip of the keyboard does not scatter folders over
 // the disk.
 bool EnsureDestination(const InstallState& state, const std::string& destination);

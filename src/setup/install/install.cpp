@@ -6,25 +6,36 @@
 #include <exception>
 #include <utility>
 
+#include <windows.h>
+
+#include "host/file_errors.h"
 #include "host/files.h"
 #include "host/text.h"
 #include "setup/gog/gog_installer.h"
 #include "setup/install/destination.h"
+#include "setup/install/destination_length.h"
 #include "setup/install/file_lists.h"
 #include "setup/install/install_game.h"
 #include "setup/install/paths.h"
 
 namespace {
 
+// A reason may end in a question of its own.
+std::string InstallerFailure(const std::string& reason) {
+  return "The GOG installer could not be read: " + reason + (reason.ends_with('?') ? "" : ".");
+}
+
 bool UnpackAndInstall(InstallState state, const std::string& installer, const std::string& work) {
+  // The claim on the destination removed what an earlier run left.
+  if (!MakeNewFolder(work)) {
+    return state.Fail("Could not create " + work + WhyNoFolder(work, GetLastError()));
+  }
   const ScopedWorkFolder cleanup(work);
-  DeleteTree(work);
-  if (!MakeFolders(work)) return state.Fail("Could not create " + work);
 
   state.Log("Unpacking the game's files from " + installer + " ...");
   std::string error;
   if (!UnpackGogInstaller(installer, work, state.host.progress, error)) {
-    return state.Fail("The GOG installer could not be read: " + error + ".");
+    return state.Fail(InstallerFailure(error));
   }
   state.Log("  Unpacked.");
   state.options.source = work;
@@ -35,14 +46,27 @@ bool InstallFromInstaller(const InstallState& state, const std::string& installe
   if (state.options.destination.empty()) {
     return state.Fail("Choose the folder to install Halvorn in.");
   }
-  if (!IsInnoInstaller(installer)) {
-    return state.Fail(installer +
-                      " is not the GOG installer of Rainbow Six. Choose the installer, or your "
-                      "Rainbow Six folder.");
+  if (std::string unknown; !IsInnoInstaller(installer, &unknown)) {
+    return state.Fail(unknown.empty() ? installer +
+                                            " is not the GOG installer of Rainbow Six. Choose the "
+                                            "installer, or your Rainbow Six folder."
+                                      : InstallerFailure(unknown));
   }
   const std::string destination = FullFolder(state.options.destination);
-  return SparesEagleWatchFolder(state, destination) && EnsureDestination(state, destination) &&
-         UnpackAndInstall(state, installer, destination + kUnpackFolder);
+  if (!SparesEagleWatchFolder(state, destination) ||
+      !LeavesRoomForTheFiles(state, destination, /*unpacks=*/true)) {
+    return false;
+  }
+  // The destination is made for the unpacked files, before the game in them can be checked. An
+  // install that those checks refuse leaves no folder that it made.
+  const bool existed = IsFolder(destination);
+  if (!EnsureDestination(state, destination)) return false;
+  if (UnpackAndInstall(state, installer, destination + kUnpackFolder)) return true;
+  if (!existed) {
+    state.claim.Release();
+    RemoveEmptyFolder(destination);
+  }
+  return false;
 }
 
 bool CheckLanguage(const InstallState& state) {
@@ -76,7 +100,8 @@ bool InstallFromSource(const InstallState& state) {
 }  // namespace
 
 bool RunInstall(const SetupOptions& options, const SetupHost& host) {
-  const InstallState state{options, host};
+  DestinationClaim claim;
+  const InstallState state{options, host, claim};
   try {
     return CheckLanguage(state) && FoldersAreSpelled(state) && InstallFromSource(state);
   } catch (const std::exception& error) {

@@ -5,12 +5,16 @@
 #include <cctype>
 #include <optional>
 
+#include <windows.h>
+
+#include "host/file_errors.h"
 #include "host/files.h"
 #include "recompiler/image/game_data.h"
 #include "recompiler/image/known_games.h"
 #include "recompiler/recompile.h"
 #include "setup/install/copy_steps.h"
 #include "setup/install/destination.h"
+#include "setup/install/destination_length.h"
 #include "setup/install/game_files.h"
 #include "setup/install/paths.h"
 
@@ -43,14 +47,16 @@ bool CheckFolders(const Job& job) {
     return state.Fail("Choose the Rainbow Six folder and the folder to install Halvorn in.");
   }
   return KeepsOutOf(state, job.destination, job.source, "Rainbow Six folder") &&
-         SparesEagleWatchFolder(state, job.destination);
+         SparesEagleWatchFolder(state, job.destination) &&
+         LeavesRoomForTheFiles(state, job.destination, /*unpacks=*/false);
 }
 
 bool LoadGame(Job& job) {
   const std::string path = job.source + "RainbowSix.exe";
   job.state.Log("Checking " + path + " ...");
   if (!ReadWholeFile(path, job.game.file)) {
-    return job.state.Fail(IsFile(path) ? "Could not read " + path
+    const DWORD error = GetLastError();
+    return job.state.Fail(IsFile(path) ? "Could not read " + path + WhyRefused(path, error)
                                        : "RainbowSix.exe was not found in " + job.source);
   }
   std::string reason;
@@ -83,7 +89,9 @@ bool CheckGameFiles(const Job& job) {
 bool LoadEagleWatchExecutable(const InstallState& state, const std::string& path,
                               Executable& executable) {
   state.Log("Checking " + path + " ...");
-  if (!ReadWholeFile(path, executable.file)) return state.Fail("Could not read " + path);
+  if (!ReadWholeFile(path, executable.file)) {
+    return state.Fail("Could not read " + path + WhyRefused(path, GetLastError()));
+  }
   std::string reason;
   return rc::LoadGameExecutable(executable.file, executable.data, reason, /*eagle_watch=*/true) ||
          state.Fail("This RainbowSixMP.exe cannot be used: " + reason + ".");
@@ -173,8 +181,8 @@ void Finish(const Job& job) {
 bool InstallGame(const InstallState& state) {
   Job job{state, FullFolder(state.options.source), FullFolder(state.options.destination)};
   const bool installed = CheckFolders(job) && LoadGame(job) && FindGameData(job) &&
-                         CheckGameFiles(job) && EnsureDestination(state, job.destination) &&
-                         LoadEagleWatch(job) && CheckEagleWatchFiles(job) &&
+                         CheckGameFiles(job) && LoadEagleWatch(job) && CheckEagleWatchFiles(job) &&
+                         EnsureDestination(state, job.destination) &&
                          state.host.write_ffmpeg(job.destination) && Recompile(job) &&
                          WriteRuntime(job) && CopyFiles(job);
   if (installed) Finish(job);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr char kPartialCopy[] = "Halvorn setup - copying";
 constexpr std::string_view kSaveFolder = "save\\";
 
 void Add(Migration& migration, PlayerItem item, const std::string& to) {
@@ -62,16 +61,14 @@ size_t Migrate(const Migration& migration, const std::function<bool(const std::s
 }
 
 bool MigrateFile(const std::string& from, const std::string& to, const std::string& relative) {
-  const std::string folder = to + FolderOf(relative);
-  const std::string partial = folder + kPartialCopy;
-  MakeFolders(folder);
-  if (CopyOverFile(from + relative, partial) && RenameFile(partial, to + relative)) return true;
-  RemoveFile(partial);
-  return false;
+  MakeFolders(to + FolderOf(relative));
+  return CopyToNewFile(from + relative, to + relative);
 }
 
 void LogKept(const InstallState& state, const Migration& migration, const std::string& what) {
   if (migration.kept == 0) return;
-  state.Log("  (" + std::to_string(migration.kept) + " " + what +
-            " kept: the destination already has them)");
+  const bool one = migration.kept == 1;
+  state.Log("  (" + std::to_string(migration.kept) + " " +
+            (one ? what.substr(0, what.size() - 1) : what) + " kept: the destination already has " +
+            (one ? "it)" : "them)"));
 }

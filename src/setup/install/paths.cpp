@@ -1,5 +1,8 @@
 #include "setup/install/paths.h"
 
+#include <windows.h>
+
+#include "host/file_errors.h"
 #include "host/files.h"
 #include "host/text.h"
 
@@ -28,4 +31,8 @@ bool CopyIntoTree(const std::string& from, const std::string& to, const std::str
   const std::string folder = to + FolderOf(relative);
   if (!IsFolder(folder)) MakeFolders(folder);
   return CopyOverFile(from + relative, to + relative);
+}
+
+std::string WhyCopyFailed(const std::string& source, const std::string& target) {
+  return WhyNotCopied(source, target, GetLastError());
 }

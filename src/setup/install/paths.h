@@ -20,3 +20,6 @@ bool FilesUnder(const std::string& folder, std::vector<std::string>& files, std:
 
 // Copies from + relative to to + relative, and makes the folders that the copy needs.
 bool CopyIntoTree(const std::string& from, const std::string& to, const std::string& relative);
+// Why the copy that has just failed did, as words for the end of its line; empty when Windows'
+// error does not say.
+std::string WhyCopyFailed(const std::string& source, const std::string& target);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/setup_host.h"
+#include "setup/install/claim.h"
 #include "setup/install/options.h"
 
 // The copy steps report their progress once in so many files.
@@ -12,6 +13,7 @@ constexpr int kFilesPerProgressReport = 25;
 struct InstallState {
   SetupOptions options;
   const SetupHost& host;
+  DestinationClaim& claim;
 
   void Log(const std::string& line) const { host.log(line, false); }
   void LogError(const std::string& line) const { host.log(line, true); }

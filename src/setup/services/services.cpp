@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include <windows.h>
+
+#include "host/file_errors.h"
 #include "host/files.h"
 #include "setup/install/install.h"
 #include "setup/services/com.h"
@@ -40,16 +43,19 @@ bool WriteRuntimeProgram(const LogSink& log, const std::string& folder, const By
   Bytes program(runtime->begin(), runtime->end());
   program.insert(program.end(), game_data.begin(), game_data.end());
   const std::string path = folder + kRuntimeName;
-  return WriteWholeFile(path, program.data(), program.size()) ||
-         Fail(log, "Could not write " + path + " (is Halvorn running?)");
+  if (WriteWholeFile(path, program.data(), program.size())) return true;
+  const DWORD error = GetLastError();
+  return Fail(log, "Could not write " + path +
+                       (IsInUse(path, error) ? " (is Halvorn running?)" : WhyRefused(path, error)));
 }
 
 bool WriteFfmpegLibraries(const LogSink& log, const std::string& folder) {
   for (const PayloadFile& file : FfmpegLibraryFiles) {
     const std::optional<ByteView> library = FindPayload(file.resource);
     if (!library) return Fail(log, "This setup program is damaged (FFmpeg is missing from it).");
-    if (!WriteWholeFile(folder + file.name, library->data(), library->size())) {
-      return Fail(log, "Could not write " + folder + file.name);
+    const std::string path = folder + file.name;
+    if (!WriteWholeFile(path, library->data(), library->size())) {
+      return Fail(log, "Could not write " + path + WhyRefused(path, GetLastError()));
     }
   }
   log("  FFmpeg film decoder written (avcodec, avformat, avutil, swscale, swresample).", false);

@@ -42,14 +42,17 @@ TEST(DifferentialTest, EveryStepWithItsFlagsLiveAndDead) {
   batch.ExpectSameBothWays();
 }
 
-// For a longer search, HALVORN_RANDOM_BATCHES says how many batches of seeds to try.
+// For a longer search, HALVORN_RANDOM_BATCHES says how many batches of seeds to try, and
+// HALVORN_RANDOM_SEED the first seed.
 TEST(DifferentialTest, RandomPrograms) {
   constexpr uint32_t kSeedsPerBatch = 500;
   constexpr int kStartsPerProgram = 24;
   const char* const wanted = std::getenv("HALVORN_RANDOM_BATCHES");
-  const uint32_t seeds = kSeedsPerBatch * (wanted ? std::stoi(wanted) : 1);
+  const char* const offset = std::getenv("HALVORN_RANDOM_SEED");
+  const uint32_t begin = offset ? std::stoul(offset) : 0;
+  const uint32_t end = begin + kSeedsPerBatch * (wanted ? std::stoi(wanted) : 1);
 
-  for (uint32_t first = 0; first < seeds && !HasFailure(); first += kSeedsPerBatch) {
+  for (uint32_t first = begin; first < end && !HasFailure(); first += kSeedsPerBatch) {
     std::deque<std::array<State, kStartsPerProgram>> starts;
     Batch batch;
     for (uint32_t seed = first; seed < first + kSeedsPerBatch; ++seed) {

@@ -76,6 +76,27 @@ NAMED \name
         REFUSED return_to_a_word_popping, 0x66, 0xc2, 0x04, 0x00
         REFUSED call_a_word, 0x66, 0xff, 0xd0
 
+// The trap flag would make the processor raise a single step after the next instruction.
+        .balign 16, 0xcc
+NAMED trap_flag
+        pushfd
+        or      dword ptr [esp], 0x100
+        popfd
+        ret
+        .balign 16, 0xcc
+NAMED trap_flag_in_a_word
+        pushfw
+        or      word ptr [esp], 0x100
+        popfw
+        ret
+        .balign 16, 0xcc
+NAMED no_trap_flag
+        pushfd
+        and     dword ptr [esp], ~0x100
+        popfd
+        mov     eax, 3
+        ret
+
         .balign 16, 0xcc
 NAMED read_time_stamp
         rdtsc

@@ -126,6 +126,12 @@ TEST_F(ScenarioTest, PrefixesThatNoOperandShowsStop) {
   for (const auto& [scene, what] : kCases) ExpectStop(scene, Outcome::kUnsupported, 0, what);
 }
 
+TEST_F(ScenarioTest, TheTrapFlagStopsWhereItIsSet) {
+  ExpectStop("trap_flag", Outcome::kUnsupported, 8, "popfd: trap flag");
+  ExpectStop("trap_flag_in_a_word", Outcome::kUnsupported, 8, "popf: trap flag");
+  EXPECT_EQ(Result("no_trap_flag"), 3u);
+}
+
 TEST_F(ScenarioTest, TheTimeStampComesFromTheRuntime) {
   const uint64_t before = __rdtsc();
   const uint32_t low = Result("read_time_stamp");

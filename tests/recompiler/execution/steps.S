@@ -308,10 +308,22 @@ FAMILY Strings
   .irp op, "repe scas", "repne scas", "repe cmps", "repne cmps"
         STRING "\op"
   .endr
-        // A prefix changes the segment of esi, but edi is always in es.
+        // A prefix changes the segment of esi, but edi is always in es. cs, es and ss start where
+        // ds does.
         STEPS "mov edi, A+8; .byte 0x65; scasb", "mov esi, A+4; mov edi, A+8; .byte 0x3e; cmpsw"
+        STEPS "mov esi, A+4; mov edi, A+8; .byte 0x2e; cmpsd"
+        STEPS "mov esi, A+32; mov edi, A+80; and ecx, 7; .byte 0x26; repe cmpsb"
+        STEPS "mov esi, A+79; mov edi, A+80; and ecx, 7; .byte 0x36; repne cmpsw"
         FLAGS
         STEPS "mov esi, A+4; .byte 0x3e; lodsd", "mov edi, A+8; .byte 0x64; stosd"
+        STEPS "mov esi, A+4; .byte 0x2e; lodsd", "mov esi, A+6; .byte 0x26; lodsb"
+        STEPS "mov esi, A+4; .byte 0x36; lodsw", "mov esi, A+4; mov edi, A+8; .byte 0x26; movsd"
+        STEPS "mov esi, A+32; mov edi, A+80; and ecx, 7; .byte 0x2e; rep movsb"
+        STEPS "mov esi, A+79; mov edi, A+80; and ecx, 7; .byte 0x36; rep movsd"
+        LOGIC_FLAGS
+  .irp segment, 0x2e, 0x26, 0x36
+        STEP "mov ebx, A; and eax, 0xffff007f; .byte \segment; xlatb"
+  .endr
 
 .macro X87 needs, pushes, texts:vararg
   .irp text, \texts
@@ -355,13 +367,21 @@ FAMILY X87Arithmetic
         X87 \i+1, -1, "f\op\()p st(\i), st"
     .endr
   .endr
+        // What they raise, but for the denormal exception: the translation loads a float or a
+        // double on its own, which raises it even where the instruction would not (a NaN on the
+        // stack, or a division by zero).
+  .irp op, add, sub, subr, mul, div, divr, com
+        X87 1, 0, "f\op dword ptr [REAL32]; fnstsw ax; and eax, 0x3d"
+        X87 1, 0, "f\op qword ptr [REAL64]; fnstsw ax; and eax, 0x3d"
+  .endr
         X87 1, 0, fchs, fabs, fsqrt, fsin, fcos, f2xm1, frndint
         X87 2, 0, fscale, fprem
         X87 2, -1, fpatan, fyl2x
 
-// Goes on at the next label 1 when st(0) is a NaN.
+// Goes on at the next label 1 when st(0) is a NaN, with the exceptions raised so far in al but
+// for the denormal one (see the arithmetic above).
 .macro SKIP_NAN
-        fxam; fnstsw ax; and ah, 0x45; cmp ah, 1; je 1f
+        fxam; fnstsw ax; and ax, 0x45fd; cmp ah, 1; je 1f
 .endm
 
 FAMILY X87State
@@ -386,6 +406,9 @@ FAMILY X87State
         // a NaN, but QEMU has fptan push 1.0 after it.)
   .irp op, fsin, fcos
         X87 1, 0, "\op; fnstsw ax; and eax, 0x400"
+        // And the exceptions, also of the test of the range (but for the denormal one, which
+        // an earlier float or double may have raised; see the arithmetic).
+        X87 1, 0, "\op; fnstsw ax; and eax, 0x43d"
   .endr
         STEP "SKIP_NAN; fptan; fnstsw ax; and eax, 0x400; jnz 1f; fstp tbyte ptr [REAL80]; 1:", 1, 0, 1
         // Another way of rounding; 24 bits of precision; 64 bits.

@@ -109,7 +109,9 @@ TEST(DamagedInstaller, ContainerIsChecked) {
       {sound, ""},
       {rebuilt, ""},
       {"", kNotInno},
-      {rebuilt.substr(0, 43), kNotInno},
+      {rebuilt.substr(0, 43), kCutShort},
+      {sound.substr(0, table + 12), kCutShort},
+      {sound.substr(0, table + 11), kNotInno},
       {ReadText(REAL_PROGRAM), kNotInno},
       {Flipped(sound, table + 20), kNotInno},
       {broken_table + sound.substr(broken_table.size()), ""},
@@ -174,7 +176,8 @@ TEST(DamagedInstaller, HeaderIsChecked) {
       {"no LZMA properties", header({"", true}), kHeaderNotUnpacked},
       {"not LZMA", header({packed.content.substr(0, 5) + "\xFF" + stream, true}),
        kHeaderNotUnpacked},
-      {"4 GiB dictionary", header({"\x5D\xFF\xFF\xFF\xFF" + stream, true}), kHeaderNotUnpacked},
+      {"4 GiB dictionary", header({"\x5D\xFF\xFF\xFF\xFF" + stream, true}),
+       std::string(kHeaderNotUnpacked) + " (not enough memory for its 4095 MiB dictionary)"},
       {"endless", header(Compressed(sound + std::string(64 << 20, '\0'))), kHeaderNotUnpacked},
       {"empty", header({}), kHeaderNotRead},
       {"longest text", FirstText(65536), ""},
@@ -234,7 +237,10 @@ TEST(DamagedInstaller, SizesAreNeitherCutNorTrusted) {
       {"stored end wraps", Data(kStored, kSize, kLargest), kCutShort},
       {"zlib size", ZlibSize(kFourGiB + kZlibSize), kPartNotUnpacked},
       {"zlib size just below 4 GiB", ZlibSize(kFourGiB - 1), kPartNotUnpacked},
-      {"4 GiB LZMA2 dictionary", ChunkBytes(0, {40}), kFileNotUnpacked},
+      {"1.5 GiB LZMA2 dictionary", ChunkBytes(0, {37}),
+       std::string(kFileNotUnpacked) + " (not enough memory for its 1536 MiB dictionary)"},
+      {"4 GiB LZMA2 dictionary", ChunkBytes(0, {40}),
+       std::string(kFileNotUnpacked) + " (not enough memory for its 4095 MiB dictionary)"},
   });
 }
 

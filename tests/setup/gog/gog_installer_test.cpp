@@ -63,6 +63,14 @@ TEST_F(GogInstaller, TellsInstallersFromOtherFiles) {
 
   WriteText(installer_, InnoScript("").Add("other.exe", "other").Compile(InnoVersion::TooOld));
   EXPECT_TRUE(IsInnoInstaller(installer_));
+
+  // Held open by another program, it may be one or not.
+  const Handle held = OwnHandle(
+      CreateFileA(installer_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  std::string unknown;
+  EXPECT_FALSE(IsInnoInstaller(installer_, &unknown));
+  EXPECT_EQ(unknown, "could not open " + installer_ + " (another program is using it)");
+  EXPECT_EQ(UnpackInto(work_), unknown);
 }
 
 TEST_F(GogInstaller, MakesFoldersReplacesFilesAndNamesTheOneItCannotWrite) {
@@ -76,7 +84,8 @@ TEST_F(GogInstaller, MakesFoldersReplacesFilesAndNamesTheOneItCannotWrite) {
 
   DeleteTree(work_ + "\\Data");
   WriteText(work_ + "\\Data", "in the folder's way");
-  EXPECT_EQ(UnpackInto(work_ + "\\"), "could not write " + work_ + "\\Data\\a\\b\\c");
+  EXPECT_EQ(UnpackInto(work_ + "\\"), "could not write " + work_ + "\\Data\\a\\b\\c (the file " +
+                                          work_ + "\\Data is in the way of its folder)");
 }
 
 TEST_F(GogInstaller, ReportsAFileThatIsNotWrittenWhole) {
@@ -148,7 +157,9 @@ TEST_F(GogInstaller, ReportsADictionaryThatCannotBeHad) {
   EXPECT_EQ(UnpackInto(work_), "");
 
   const ScarceMemory scarce(32 << 20);
-  EXPECT_EQ(UnpackInto(work_), "a file in the installer could not be unpacked");
+  EXPECT_EQ(UnpackInto(work_),
+            "a file in the installer could not be unpacked (not enough memory for its 64 MiB "
+            "dictionary)");
 }
 
 }  // namespace

@@ -67,29 +67,39 @@ TEST_F(InstallFromInstaller, SaysWhyAnInstallerCannotBeReadAndLeavesNothing) {
   const auto game_only = [](const std::string& settings) {
     return InnoScript(settings).Add("RainbowSix.exe", "game").Compile();
   };
+  const size_t loader_table = sound.find("rDlPtS");
+  // Each reason ends the sentence, with its own mark.
   const std::pair<std::string, std::string> cases[] = {
       {CompileGame(InnoVersion::TooOld),
-       "this installer is a version Halvorn cannot read (Inno Setup Setup Data (5.5.6) (u))"},
+       "this installer is a version Halvorn cannot read (Inno Setup Setup Data (5.5.6) (u))."},
       {std::string(sound).replace(version_line, 64, 64, '\0'),
        "this installer is a version Halvorn cannot read (its version line holds nothing "
-       "printable)"},
+       "printable)."},
       {game_only("Compression=zip"),
-       "the installer's files are compressed in a way that Halvorn cannot read"},
+       "the installer's files are compressed in a way that Halvorn cannot read."},
       {game_only("DiskSpanning=yes"),
        "the installer's files are in setup of the game-1.bin and the files after it: installers in "
-       "several files are not read"},
-      {sound.substr(0, amid_the_files), "the installer is cut short"},
+       "several files are not read."},
+      {sound.substr(0, amid_the_files), "the installer is cut short."},
+      {sound.substr(0, loader_table + 30), "the installer is cut short."},
       {InnoScript("").Add("Other.exe", "other").Add("data/a", "a").Compile(),
        "there is no RainbowSix.exe in this installer: is it the Rainbow Six installer?"},
-      {sound.substr(0, version_line + 1000), "the installer is cut short"},
-      {flipped(version_line + 1000), "the installer's header is damaged (checksum)"},
-      {flipped(amid_the_files), "a file in the installer could not be unpacked"},
-      {PutTogether(encrypted), "the installer is encrypted"},
+      {sound.substr(0, version_line + 1000), "the installer is cut short."},
+      {flipped(version_line + 1000), "the installer's header is damaged (checksum)."},
+      {flipped(amid_the_files), "a file in the installer could not be unpacked."},
+      {PutTogether(encrypted), "the installer is encrypted."},
   };
   for (const auto& [installer, reason] : cases) {
-    ExpectFailed(RunSetupOn(installer), "The GOG installer could not be read: " + reason + ".");
-    EXPECT_THAT(FileNames(destination), testing::IsEmpty()) << reason;
+    ExpectFailed(RunSetupOn(installer), "The GOG installer could not be read: " + reason);
+    EXPECT_FALSE(IsFolder(destination)) << reason;
   }
+
+  // Held open by another program, it cannot be told from another file.
+  WriteText(source, sound);
+  const Handle held = Lock(source);
+  ExpectFailed(RunSetup(), "The GOG installer could not be read: could not open " + source +
+                               " (another program is using it).");
+  EXPECT_FALSE(IsFolder(destination));
 }
 
 // The work folder is the player's in the first case, so the usual check that none is left is not
@@ -119,19 +129,28 @@ TEST_F(InstallFromInstaller, RemovesTheUnpackedFilesWhenTheInstallItselfFails) {
   const ProgramResult result = RunSetupOn(CompileGame());
   EXPECT_THAT(result.output, testing::StartsWith("Created " + destination + "\nUnpacking"));
   ExpectFailed(result, "Constants.txt was not found in " + work_);
+  // The folder was made for the unpacked files alone.
+  EXPECT_FALSE(IsFolder(destination));
 }
 
-// The unpacked files reach beyond MAX_PATH characters, at first only when they are copied.
-TEST_F(InstallFromInstaller, ALongDestinationLeavesNothingUnpacked) {
+// What an ended run left, and a destination that another setup holds, stop it before it unpacks.
+TEST_F(InstallFromInstaller, TakesNoLeftoverAndNoDestinationThatAnotherSetupHolds) {
   const std::string installer = CompileGame();
-  for (const size_t length : {190, 200}) {
-    SCOPED_TRACE(length);
-    MakeDestinationLong(length);
-    const std::string unpacked = destination + "Halvorn setup - unpacked GOG files\\";
-    ExpectFailed(RunSetupOn(installer),
-                 length == 190 ? "Some files could not be copied."
-                               : "The GOG installer could not be read: could not write " +
-                                     unpacked + "data\\text\\briefing\\english\\mp01.txt.");
+  const std::pair<std::string, std::string> cases[] = {
+      {work_ + "data\\plan\\m01.pln", "Could not delete " + destination +
+                                          "Halvorn setup - unpacked GOG files, which the install "
+                                          "makes anew: a program may be using a file in it."},
+      {destination + "Halvorn setup - in use",
+       "Another setup is installing Halvorn in " + destination +
+           ". Wait until it has finished, or choose another folder."},
+  };
+  for (const auto& [held_file, line] : cases) {
+    SCOPED_TRACE(held_file);
+    const Handle held = Lock(held_file);
+    const ProgramResult result = RunSetupOn(installer);
+    EXPECT_THAT("\n" + result.output, testing::EndsWith("\n" + line + "\n"));
+    EXPECT_THAT(result.output, testing::Not(testing::HasSubstr("Unpacking")));
+    EXPECT_EQ(result.exit_code, 1);
   }
 }
 

@@ -1,0 +1,150 @@
+// Where the destination leaves the install no room: a path longer than Windows takes, and a disk
+// that fills up. The real HalvornSetup.exe must say which, and never guess.
+#include <gmock/gmock.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <regex>
+#include <stdexcept>
+
+#include "host/files.h"
+#include "setup/gog/inno_script.h"
+#include "setup/sample_install.h"
+#include "support/process.h"
+#include "support/program.h"
+
+namespace {
+
+using std::string;
+
+// Windows' narrow calls take paths of fewer than MAX_PATH characters, and make folders only where
+// a name of eight and three letters would still fit.
+constexpr size_t kLongestFile = 259;
+constexpr size_t kLongestFolder = 247;
+
+// Every file that an install leaves, and every folder, also under the temporary name of a file.
+void ExpectWithinWindowsLimits(const string& destination) {
+  for (const auto& [name, contents] : ReadTree(destination)) {
+    const string path = destination + name;
+    EXPECT_LE(path.size() + 1, kLongestFile) << path;
+    const size_t cut = name.rfind('/');
+    EXPECT_LE(cut == string::npos ? destination.size() - 1 : destination.size() + cut,
+              kLongestFolder)
+        << path;
+  }
+}
+
+// Through the installer, its files are unpacked in the destination first, and there is less room.
+TEST(DestinationRoom, ALongDestinationIsRefusedFirstAndTheLongestThatIsNamedInstalls) {
+  for (const bool from_installer : {false, true}) {
+    SCOPED_TRACE(from_installer ? "from the installer" : "from the folder");
+    SampleInstall sample;
+    // The installer's unpacked files hold no mission pack.
+    const std::vector<string> options = {from_installer ? "--migrate" : "--eaglewatch"};
+    if (from_installer) {
+      InnoScript script("");
+      for (const auto& [name, contents] : ReadTree(sample.game)) script.Add(name, contents);
+      sample.source = sample.scratch / "setup.exe";
+      WriteText(sample.source, script.Compile());
+    }
+    // Past MAX_PATH, and then at the first length past the one that the refusal names.
+    size_t longest = 0;
+    for (const size_t length : {size_t{270}, size_t{0}}) {
+      sample.MakeDestinationLong(length ? length : longest + 1);
+      const ProgramResult result = sample.RunSetup(options);
+      std::smatch named;
+      ASSERT_TRUE(
+          std::regex_search(result.output, named, std::regex("need one of at most (\\d+)\\.")))
+          << result.output;
+      longest = std::stoul(named[1]);
+      sample.ExpectFailed(
+          result, "The path of the destination is too long for Windows: " + sample.destination +
+                      " has " + std::to_string(sample.destination.size()) +
+                      " characters, and the install's files need one of at most " + named[1].str() +
+                      ". Choose a folder with a shorter path.");
+      EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << "a line before it";
+      EXPECT_FALSE(IsFolder(sample.destination));
+    }
+    sample.MakeDestinationLong(longest);
+    const ProgramResult result = sample.RunSetup(options);
+    ASSERT_EQ(result.exit_code, 0) << result.output;
+    sample.ExpectPlays();
+    ExpectWithinWindowsLimits(sample.destination);
+  }
+}
+
+// A disk of its own, mounted over the folder while the test runs. Only root can make one, as the
+// tests run in CI and here.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const string& folder) : folder_(folder) {
+    MakeFolders(folder);
+    host_ = RunProgram({"winepath", "-u", folder}).output;
+    host_.resize(host_.find('\n'));
+    // A program of the host's exits with no code that Wine passes on, so the disk must show.
+    RunProgram({"Z:\\bin\\mount", "-t", "tmpfs", "-o", "size=16m", "tmpfs", host_});
+    if (!WaitFor([&] { return Size() == kSize; })) throw std::runtime_error("cannot mount a disk");
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  ~SmallDisk() { RunProgram({"Z:\\bin\\umount", "--lazy", host_}); }
+
+  // Fills the disk up to `room` bytes, with a file that no install touches.
+  void LeaveRoom(uint64_t room) const {
+    ULARGE_INTEGER free;
+    if (!GetDiskFreeSpaceExA(folder_.c_str(), &free, nullptr, nullptr) || free.QuadPart < room) {
+      throw std::runtime_error("no room to leave");
+    }
+    WriteText(folder_ + "filler", string(free.QuadPart - room, '\0'));
+  }
+
+ private:
+  static constexpr uint64_t kSize = 16 << 20;
+
+  uint64_t Size() const {
+    ULARGE_INTEGER size{};
+    GetDiskFreeSpaceExA(folder_.c_str(), nullptr, &size, nullptr);
+    return size.QuadPart;
+  }
+
+  string folder_;
+  string host_;
+};
+
+uint64_t SizeOf(const string& path) { return ReadText(path).size(); }
+
+// A reinstall with room for the install, but not for its largest files a second time: the old ones
+// stay until their new copies are whole, and the reason is the disk.
+TEST(DestinationRoom, AFullDiskIsNamedAndKeepsTheOldFiles) {
+  const struct {
+    const char* file;
+    // The room left, from the sizes of the first install's files.
+    uint64_t (*room)(uint64_t largest_library, uint64_t program);
+  } cases[] = {
+      {"avutil-59.dll", [](uint64_t library, uint64_t) { return library / 2; }},
+      {"Halvorn.exe", [](uint64_t library, uint64_t program) { return (library + program) / 2; }},
+  };
+  for (const auto& [file, room] : cases) {
+    SCOPED_TRACE(file);
+    SampleInstall sample;
+    const SmallDisk disk(sample.scratch / "disk\\");
+    sample.destination = sample.scratch / "disk\\Halvorn\\";
+    ASSERT_EQ(sample.RunSetup().exit_code, 0);
+    const auto before = ReadTree(sample.destination);
+    uint64_t largest_library = 0;
+    for (const char* library : {"avutil-59.dll", "swresample-5.dll", "swscale-8.dll",
+                                "avcodec-61.dll", "avformat-61.dll"}) {
+      largest_library = std::max(largest_library, SizeOf(sample.destination + library));
+    }
+    const uint64_t program = SizeOf(sample.destination + "Halvorn.exe");
+    ASSERT_LT(largest_library, program);
+    disk.LeaveRoom(room(largest_library, program));
+
+    sample.ExpectFailed(sample.RunSetup(),
+                        "Could not write " + sample.destination + file + " (the disk is full)");
+    EXPECT_TRUE(ReadTree(sample.destination) == before);
+  }
+}
+
+}  // namespace

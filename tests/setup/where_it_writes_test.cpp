@@ -1,0 +1,218 @@
+// Where, and under what name, the real HalvornSetup.exe writes: one setup at a time in a
+// destination, work folders that are new for each run, temporary names that are nobody's, and no
+// file through a link into the game's folders or out of the destination.
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "host/files.h"
+#include "host/text.h"
+#include "setup/sample_install.h"
+#include "setup/troubled_compiler.h"
+#include "setup/window/form.h"
+#include "setup/window_driver.h"
+#include "support/process.h"
+
+namespace {
+
+using std::string;
+
+string InUse(const string& destination) {
+  return "Another setup is installing Halvorn in " + destination +
+         ". Wait until it has finished, or choose another folder.";
+}
+
+// The first setup waits in its compiler for as long as the gate is closed. A second one, from the
+// console or the window, by any spelling of the folder, stops before it writes or deletes a thing.
+TEST(OneSetup, ASecondSetupInTheSameDestinationStopsAtOnce) {
+  SampleInstall sample;
+  const string whole_setup = sample.setup;
+  std::vector<string> saves;
+  Handle first;
+  {
+    const Handle gate = OwnHandle(CreateEventA(nullptr, TRUE, FALSE, kCompilerGate));
+    sample.ReplacePayload("TCC_EXE", TroubledCompiler());
+    first = StartProcess(QuotedCommandLine(sample.SetupCommand()),
+                         {.output = sample.scratch / "first.log"});
+    const string compiler = sample.destination + "Halvorn setup - recompiling\\tcc.exe";
+    ASSERT_TRUE(WaitFor([&] { return IsFile(compiler); }));
+
+    SampleInstall second;
+    second.setup = whole_setup;
+    second.source = sample.source;
+    second.destination = WithTrailingBackslash(ShortName(sample.destination));
+    const ProgramResult refused = second.RunSetup({"--migrate"});
+    EXPECT_THAT(refused.output, testing::EndsWith("\n" + InUse(second.destination) + "\n"));
+    EXPECT_EQ(refused.exit_code, 1);
+
+    const WindowDriver window(whole_setup);
+    window.Type(kSource, sample.source);
+    window.Type(kDestination, sample.destination);
+    window.Click(kBuild);
+    ASSERT_TRUE(WaitFor([&] { return window.IsEnabled(kBuild); }));
+    EXPECT_THAT(window.Text(kLog), testing::EndsWith(InUse(sample.destination) + "\r\n"));
+
+    // The first one's work and files are as it left them.
+    EXPECT_TRUE(IsFile(compiler));
+    EXPECT_FALSE(IsFolder(sample.destination + "data"));
+    SetEvent(gate.get());
+  }
+  EXPECT_EQ(WaitForExitCode(first.get()), 1);
+  sample.setup = whole_setup;
+  EXPECT_EQ(sample.RunSetup().exit_code, 0);
+  sample.ExpectPlays();
+}
+
+// What an ended run left is removed whole, whichever road the next run takes. A work folder that
+// cannot be removed stops the run that needs it; the unpacked game is not needed from a game
+// folder.
+TEST(WorkFolders, ALeftoverIsRemovedWholeOrNotUsed) {
+  const struct {
+    const char* work;
+    int exit_code;
+    const char* why;
+  } cases[] = {
+      {"Halvorn setup - unpacked GOG files", 0, ", which an earlier setup left"},
+      {"Halvorn setup - recompiling", 1, ", which the install makes anew"},
+  };
+  for (const auto& [work, exit_code, why] : cases) {
+    SCOPED_TRACE(work);
+    SampleInstall sample;
+    const string stale = sample.destination + work + "\\data\\plan\\m01.pln";
+    WriteText(stale, "a stale plan");
+    ASSERT_EQ(sample.RunSetup().exit_code, 0);
+    EXPECT_FALSE(sample.HasWorkFolder());
+    EXPECT_EQ(ReadText(sample.destination + "data\\plan\\m01.pln"),
+              ReadText(sample.game + "data\\plan\\m01.pln"));
+
+    DeleteTree(sample.destination);
+    WriteText(stale, "a stale plan");
+    const Handle held = Lock(stale);
+    const ProgramResult result = sample.RunSetup();
+    EXPECT_THAT(result.output,
+                testing::HasSubstr("\nCould not delete " + sample.destination + work + why +
+                                   ": a program may be using a file in it.\n"));
+    EXPECT_EQ(result.exit_code, exit_code);
+    EXPECT_EQ(exit_code == 0, IsFile(sample.destination + "Halvorn.exe"));
+  }
+}
+
+// Wine cannot remove a link of the host, where Windows would remove it and make the folder anew;
+// either way nothing goes through it.
+TEST(WorkFolders, AreNeverFollowedThroughALink) {
+  for (const char* work : {"Halvorn setup - unpacked GOG files", "Halvorn setup - recompiling"}) {
+    SCOPED_TRACE(work);
+    SampleInstall sample;
+    const auto before = ReadTree(sample.game);
+    MakeFolders(sample.destination);
+    MakeFolderLink(sample.destination + work, sample.game + "data");
+    const ProgramResult result = sample.RunSetup();
+    EXPECT_THAT(result.output, testing::HasSubstr("Could not delete " + sample.destination + work));
+    EXPECT_TRUE(before == ReadTree(sample.game));
+  }
+}
+
+string Replaced(string text, const string& mark, const string& value) {
+  for (size_t at = text.find(mark); at != string::npos; at = text.find(mark, at + value.size())) {
+    text.replace(at, mark.size(), value);
+  }
+  return text;
+}
+
+struct LinkCase {
+  const char* name;
+  const char* link;
+  const char* target;  // in the game's folder, or elsewhere when it begins with "/"
+  std::vector<string> options;
+  const char* reason;
+};
+
+// A link anywhere in what the install fills: one into a game folder is refused before anything is
+// written; one out of the destination stops the install at the first file that would go through.
+TEST(Links, NoFileLandsInAGameFolderOrOutsideTheDestination) {
+  const LinkCase cases[] = {
+      {"the pack's texts into the game's",
+       "mpack\\text",
+       "data\\text",
+       {"--eaglewatch", "{cd}"},
+       "{link} leads into the Rainbow Six folder, which the install must not change."},
+      {"the saves into the game's",
+       "data\\save",
+       "data\\save",
+       {"--migrate"},
+       "{link} leads into the Rainbow Six folder, which the install must not change."},
+      {"a map two folders down into the game's",
+       "data\\map\\M01",
+       "data\\map\\M01",
+       {},
+       "{link} leads into the Rainbow Six folder, which the install must not change."},
+      {"the texts out of the destination",
+       "data\\text",
+       "/elsewhere",
+       {},
+       "{destination}data\\text\\interface\\english\\menu.txt leads outside {destination}, which "
+       "the install must not write to."},
+      {"the pack's plans out of the destination",
+       "mpack\\plan",
+       "/elsewhere",
+       {"--eaglewatch", "--ewplans"},
+       "{destination}mpack\\plan\\mp01.pln leads outside {destination}, which the install must "
+       "not write to."},
+  };
+  for (const LinkCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    SampleInstall sample;
+    std::vector<string> options = test.options;
+    for (string& option : options) {
+      if (option == "{cd}") option = sample.MoveEagleWatchToCd({"ENGLISH"});
+    }
+    const string target =
+        test.target[0] == '/' ? sample.scratch / (test.target + 1) : sample.game + test.target;
+    MakeFolders(target);
+    const string link = sample.destination + test.link;
+    MakeFolders(link.substr(0, link.rfind('\\')));
+    MakeFolderLink(link, target);
+    const auto game = ReadTree(sample.game);
+    const auto destination = ReadTree(sample.destination);
+
+    const string reason =
+        Replaced(Replaced(test.reason, "{link}", link), "{destination}", sample.destination);
+    sample.ExpectFailed(sample.RunSetup(options), reason);
+    EXPECT_TRUE(game == ReadTree(sample.game));
+    if (test.target[0] == '/') {
+      EXPECT_THAT(FileNames(target), testing::IsEmpty());
+    } else {
+      EXPECT_TRUE(destination == ReadTree(sample.destination));
+    }
+  }
+}
+
+// An editor's backups beside the files that a reinstall replaces are the player's own.
+TEST(TemporaryNames, AreNoPlayersFiles) {
+  SampleInstall sample;
+  ASSERT_EQ(sample.RunSetup().exit_code, 0);
+  const std::vector<string> backups = {"Halvorn.exe~", "~alvorn.exe", "avutil-59.dll~",
+                                       "data\\text\\interface\\english\\menu.txt~",
+                                       "music\\Track02.wav~"};
+  for (const string& backup : backups) WriteText(sample.destination + backup, backup);
+  SetFileAttributesA((sample.destination + "avutil-59.dll~").c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(sample.RunSetup().exit_code, 0);
+  for (const string& backup : backups) EXPECT_EQ(ReadText(sample.destination + backup), backup);
+}
+
+// The migration's files pass through a name no longer than their own.
+TEST(TemporaryNames, MakeNoPathFailWhoseOwnNameFits) {
+  SampleInstall sample;
+  MakeFolders(sample.destination);
+  const string saves = sample.destination + "data\\save\\";
+  const string name(248 - saves.size() - string("\\m01.sav").size(), 'c');
+  WriteText(sample.game + "data\\save\\" + name + ".cmp", "campaign");
+  WriteText(sample.game + "data\\save\\" + name + "\\m01.sav", "save");
+  const ProgramResult result = sample.RunSetup({"--migrate"});
+  EXPECT_THAT(result.output, testing::HasSubstr("saved campaigns migrated: 2 (4 files)"));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadText(saves + name + "\\m01.sav"), "save");
+}
+
+}  // namespace
