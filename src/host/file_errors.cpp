@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "host/files.h"
 #include "host/handle.h"
+#include "host/text.h"
 
 namespace {
 
@@ -13,11 +16,15 @@ std::string TooLong(const std::string& path, size_t longest = kLongestFilePath) 
          " characters, of which Windows takes " + std::to_string(longest) + ")";
 }
 
-// A file where a folder above the path should be.
+// A file where a folder above the path should be, the nearest first.
 std::string FileInTheWayAbove(const std::string& path) {
-  for (size_t end = path.rfind('\\'); end != std::string::npos && end > 0;
-       end = path.rfind('\\', end - 1)) {
-    const std::string folder = path.substr(0, end);
+  std::vector<size_t> ends;
+  for (size_t end = FindBackslash(path); end != std::string::npos;
+       end = FindBackslash(path, end + 1)) {
+    if (end > 0) ends.push_back(end);
+  }
+  for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+    const std::string folder = path.substr(0, *end);
     if (IsFile(folder)) return " (the file " + folder + " is in the way of its folder)";
   }
   return "";
@@ -62,7 +69,8 @@ std::string WhyRefused(const std::string& path, uint32_t error) {
 }
 
 std::string WhyNoFolder(const std::string& folder, uint32_t error) {
-  const std::string path = folder.substr(0, folder.find_last_not_of('\\') + 1);
+  std::string path = WithTrailingBackslash(folder);
+  path.pop_back();
   if (path.size() > kLongestFolderPath || error == ERROR_FILENAME_EXCED_RANGE) {
     return TooLong(path, kLongestFolderPath);
   }

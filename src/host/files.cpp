@@ -46,7 +46,7 @@ constexpr int kMostTemporaryNames = 1000;
 // much as a file that a setup ended too early left. Only what `fill` made is removed again.
 bool FillInPlaceOf(const std::string& target, bool replace,
                    const std::function<Made(const std::string&)>& fill) {
-  const size_t cut = target.rfind('\\') + 1;
+  const size_t cut = LastBackslash(target) + 1;
   const std::wstring name = ToWide(target.substr(cut));
   for (int count = 0; count < kMostTemporaryNames; ++count) {
     const std::wstring mark = ToWide(kPartialWrite + (count > 0 ? std::to_string(count) : ""));
@@ -402,7 +402,8 @@ bool ListInto(const std::string& root, const ListedFolder& folder, const std::st
       whole = false;
       return;
     }
-    whole = ListInto(root, Below(folder, wide, name), prefix + name + "\\", files, folders, failure);
+    whole =
+        ListInto(root, Below(folder, wide, name), prefix + name + "\\", files, folders, failure);
   };
   return ForEachEntry(folder, L"*", visit, failure) && whole;
 }

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include "host/code_page.h"
+#include "host/file_errors.h"
 #include "host/files.h"
+#include "host/handle.h"
 #include "host/text.h"
 #include "support/scratch.h"
 
@@ -59,6 +61,24 @@ TEST_F(CodePage932, NamesOfTwoByteCharactersAreListedAndFoundAsAnyOther) {
   ASSERT_TRUE(FilesMatching(tree + so + "\\*", files, failure)) << failure;
   EXPECT_THAT(files, UnorderedElementsAre(table + ".sav"));
   EXPECT_EQ(OnDiskRelativePath(tree, so + "\\" + table + ".SAV"), so + "\\" + table + ".sav");
+}
+
+// Files named ソ and 表 alone, as a campaign's file may be: one is written, and one in a folder's
+// way is said to be so.
+TEST_F(CodePage932, AFileOfATwoByteNameIsWrittenAndSaidToBeInTheWay) {
+  const ScratchFolder scratch;
+  const std::string written = scratch / table;
+  EXPECT_TRUE(WriteWholeFile(written, "x", 1));
+  Bytes bytes;
+  EXPECT_TRUE(ReadWholeFile(written, bytes) && bytes == Bytes{'x'});
+
+  const std::string file = scratch / so;
+  ASSERT_TRUE(
+      OwnHandle(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
+  EXPECT_FALSE(MakeFolders(file));
+  EXPECT_EQ(WhyNoFolder(file, GetLastError()), " (a file of that name is in the way)");
+  EXPECT_EQ(WhyNoFolder(file + "\\" + table, ERROR_PATH_NOT_FOUND),
+            " (the file " + file + " is in the way of its folder)");
 }
 
 }  // namespace
