@@ -11,8 +11,9 @@
 namespace {
 
 std::string TooLong(const std::string& path, size_t longest = kLongestFilePath) {
-  if (path.size() <= longest) return " (its path is too long for Windows)";
-  return " (its path is too long for Windows: " + std::to_string(path.size()) +
+  const size_t length = CharacterCount(path);
+  if (length <= longest) return " (its path is too long for Windows)";
+  return " (its path is too long for Windows: " + std::to_string(length) +
          " characters, of which Windows takes " + std::to_string(longest) + ")";
 }
 
@@ -57,7 +58,9 @@ bool IsInUse(const std::string& path, uint32_t error) {
 }
 
 std::string WhyRefused(const std::string& path, uint32_t error) {
-  if (path.size() > kLongestFilePath || error == ERROR_FILENAME_EXCED_RANGE) return TooLong(path);
+  if (CharacterCount(path) > kLongestFilePath || error == ERROR_FILENAME_EXCED_RANGE) {
+    return TooLong(path);
+  }
   if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return WhyDiskRefused(error);
   // Windows refuses to put a file in a folder's place with access denied, too.
   if (IsFolder(path)) return " (a folder of that name is in the way)";
@@ -71,7 +74,7 @@ std::string WhyRefused(const std::string& path, uint32_t error) {
 std::string WhyNoFolder(const std::string& folder, uint32_t error) {
   std::string path = WithTrailingBackslash(folder);
   path.pop_back();
-  if (path.size() > kLongestFolderPath || error == ERROR_FILENAME_EXCED_RANGE) {
+  if (CharacterCount(path) > kLongestFolderPath || error == ERROR_FILENAME_EXCED_RANGE) {
     return TooLong(path, kLongestFolderPath);
   }
   if (IsFile(path)) return " (a file of that name is in the way)";
@@ -80,6 +83,6 @@ std::string WhyNoFolder(const std::string& folder, uint32_t error) {
 }
 
 std::string WhyNotCopied(const std::string& source, const std::string& target, uint32_t error) {
-  if (source.size() > kLongestFilePath) return TooLong(source);
+  if (CharacterCount(source) > kLongestFilePath) return TooLong(source);
   return WhyRefused(target, error);
 }

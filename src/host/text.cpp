@@ -46,6 +46,12 @@ std::string WithTrailingBackslash(std::string_view path) {
   return std::string(path.substr(0, end)) + '\\';
 }
 
+size_t CharacterCount(std::string_view text) {
+  size_t count = 0;
+  for (size_t at = 0; at < text.size(); at += CharacterSize(text, at)) ++count;
+  return count;
+}
+
 size_t LastBackslash(std::string_view path) {
   size_t last = std::string_view::npos;
   for (size_t at = 0; (at = FindBackslash(path, at)) != std::string_view::npos; ++at) last = at;

@@ -14,6 +14,9 @@ std::string ToLower(std::string_view text);
 
 std::string WithTrailingBackslash(std::string_view path);
 
+// How many characters the text has, which is how Windows counts a path's length.
+size_t CharacterCount(std::string_view text);
+
 // Where the last backslash of the path is, or npos.
 size_t LastBackslash(std::string_view path);
 // Where the first backslash at `from` or after it is, or npos. `from` is where a character begins.

@@ -8,6 +8,7 @@
 #include "host/files.h"
 #include "host/text.h"
 #include "setup/install/copy_steps.h"
+#include "setup/install/destination_length.h"
 #include "setup/sample_install.h"
 
 namespace {
@@ -58,6 +59,22 @@ TEST_F(CodePage932, CampaignsOfTwoByteNamesMigrateWholeAndApart) {
     EXPECT_EQ(Read(copies + name + "\\m01.sav"), name + " m01");
   }
   EXPECT_FALSE(IsFolder(destination + "data\\text\\" + so + "french"));
+}
+
+// Windows counts a path by its characters, which have two bytes each here.
+TEST_F(CodePage932, ADestinationIsAsLongAsItHasCharacters) {
+  std::vector<std::string> log;
+  const SetupHost host{.log = [&](const std::string& line, bool) { log.push_back(line); }};
+  DestinationClaim claim;
+  const InstallState state{{}, host, claim};
+  const size_t longest = LongestDestination(state, /*unpacks=*/false);
+  std::string destination = "C:\\";
+  for (size_t characters = 4; characters < longest; ++characters) destination += a;
+  destination += "\\";
+  EXPECT_TRUE(LeavesRoomForTheFiles(state, destination, /*unpacks=*/false));
+  EXPECT_FALSE(LeavesRoomForTheFiles(state, destination + a + "\\", /*unpacks=*/false));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_THAT(log[0], testing::HasSubstr(" has " + std::to_string(longest + 2) + " characters"));
 }
 
 TEST_F(CodePage932, AGameInAFolderOfTwoByteNamesInstallsAsAnyOther) {
