@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <ranges>
 #include <vector>
 
 #include "host/files.h"
@@ -24,8 +25,8 @@ std::string FileInTheWayAbove(const std::string& path) {
        end = FindBackslash(path, end + 1)) {
     if (end > 0) ends.push_back(end);
   }
-  for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
-    const std::string folder = path.substr(0, *end);
+  for (const size_t end : std::views::reverse(ends)) {
+    const std::string folder = path.substr(0, end);
     if (IsFile(folder)) return " (the file " + folder + " is in the way of its folder)";
   }
   return "";
