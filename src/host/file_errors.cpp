@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-#include <ranges>
-#include <vector>
-
 #include "host/files.h"
 #include "host/handle.h"
 #include "host/text.h"
@@ -18,18 +15,14 @@ std::string TooLong(const std::string& path, size_t longest = kLongestFilePath) 
          " characters, of which Windows takes " + std::to_string(longest) + ")";
 }
 
-// A file where a folder above the path should be, the nearest first.
+// A file where a folder above the path should be.
 std::string FileInTheWayAbove(const std::string& path) {
-  std::vector<size_t> ends;
+  std::string file;
   for (size_t end = FindBackslash(path); end != std::string::npos;
        end = FindBackslash(path, end + 1)) {
-    if (end > 0) ends.push_back(end);
+    if (end > 0 && IsFile(path.substr(0, end))) file = path.substr(0, end);
   }
-  for (const size_t end : std::views::reverse(ends)) {
-    const std::string folder = path.substr(0, end);
-    if (IsFile(folder)) return " (the file " + folder + " is in the way of its folder)";
-  }
-  return "";
+  return file.empty() ? "" : " (the file " + file + " is in the way of its folder)";
 }
 
 std::string WhyDiskRefused(uint32_t error) {
