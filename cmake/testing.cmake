@@ -31,6 +31,8 @@ function(halvorn_code_page_932_test name target)
   endif()
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/under-code-page-932 ${runner}
     $<TARGET_FILE:${target}> ${arg_UNPARSED_ARGUMENTS})
+  # Each stops the server of the Japanese prefix when it ends, which would end another's programs.
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_prefix_932)
 endfunction()
 
 # halvorn_paths(TARGET MACRO=PATH...): Wine shows the host's files as drive Z.

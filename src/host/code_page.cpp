@@ -14,8 +14,6 @@ std::string ToAnsi(std::wstring_view wide) {
   return text;
 }
 
-bool FitsCodePage(std::wstring_view wide) { return ToWide(ToAnsi(wide)) == wide; }
-
 std::wstring ToWide(std::string_view text) {
   // No code page needs more UTF-16 units than bytes.
   std::wstring wide(text.size(), L'\0');

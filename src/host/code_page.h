@@ -7,7 +7,5 @@
 // A character that the code page lacks becomes "?", which no name on a disk has. Windows' own ANSI
 // functions take a look-alike instead, and so turn one folder's name into another's.
 std::string ToAnsi(std::wstring_view wide);
-// Whether ToAnsi keeps every character of the text.
-bool FitsCodePage(std::wstring_view wide);
 
 std::wstring ToWide(std::string_view text);

@@ -4,23 +4,25 @@
 
 #include "host/files.h"
 #include "host/handle.h"
+#include "host/text.h"
 
 namespace {
 
 std::string TooLong(const std::string& path, size_t longest = kLongestFilePath) {
-  if (path.size() <= longest) return " (its path is too long for Windows)";
-  return " (its path is too long for Windows: " + std::to_string(path.size()) +
+  const size_t length = CharacterCount(path);
+  if (length <= longest) return " (its path is too long for Windows)";
+  return " (its path is too long for Windows: " + std::to_string(length) +
          " characters, of which Windows takes " + std::to_string(longest) + ")";
 }
 
 // A file where a folder above the path should be.
 std::string FileInTheWayAbove(const std::string& path) {
-  for (size_t end = path.rfind('\\'); end != std::string::npos && end > 0;
-       end = path.rfind('\\', end - 1)) {
-    const std::string folder = path.substr(0, end);
-    if (IsFile(folder)) return " (the file " + folder + " is in the way of its folder)";
+  std::string file;
+  for (size_t end = FindBackslash(path); end != std::string::npos;
+       end = FindBackslash(path, end + 1)) {
+    if (end > 0 && IsFile(path.substr(0, end))) file = path.substr(0, end);
   }
-  return "";
+  return file.empty() ? "" : " (the file " + file + " is in the way of its folder)";
 }
 
 std::string WhyDiskRefused(uint32_t error) {
@@ -50,7 +52,9 @@ bool IsInUse(const std::string& path, uint32_t error) {
 }
 
 std::string WhyRefused(const std::string& path, uint32_t error) {
-  if (path.size() > kLongestFilePath || error == ERROR_FILENAME_EXCED_RANGE) return TooLong(path);
+  if (CharacterCount(path) > kLongestFilePath || error == ERROR_FILENAME_EXCED_RANGE) {
+    return TooLong(path);
+  }
   if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return WhyDiskRefused(error);
   // Windows refuses to put a file in a folder's place with access denied, too.
   if (IsFolder(path)) return " (a folder of that name is in the way)";
@@ -62,8 +66,9 @@ std::string WhyRefused(const std::string& path, uint32_t error) {
 }
 
 std::string WhyNoFolder(const std::string& folder, uint32_t error) {
-  const std::string path = folder.substr(0, folder.find_last_not_of('\\') + 1);
-  if (path.size() > kLongestFolderPath || error == ERROR_FILENAME_EXCED_RANGE) {
+  std::string path = WithTrailingBackslash(folder);
+  path.pop_back();
+  if (CharacterCount(path) > kLongestFolderPath || error == ERROR_FILENAME_EXCED_RANGE) {
     return TooLong(path, kLongestFolderPath);
   }
   if (IsFile(path)) return " (a file of that name is in the way)";
@@ -72,6 +77,6 @@ std::string WhyNoFolder(const std::string& folder, uint32_t error) {
 }
 
 std::string WhyNotCopied(const std::string& source, const std::string& target, uint32_t error) {
-  if (source.size() > kLongestFilePath) return TooLong(source);
+  if (CharacterCount(source) > kLongestFilePath) return TooLong(source);
   return WhyRefused(target, error);
 }

@@ -25,39 +25,6 @@ Search FindFirst(const std::string& pattern, WIN32_FIND_DATAA& entry) {
   return Search(search == INVALID_HANDLE_VALUE ? nullptr : search);
 }
 
-// Calls visit(name, is_folder) for every match but "." and "..". Returns false when Windows could
-// not list them all, or when a name has letters that the code page lacks: listed in ANSI, such a
-// name would come back as another entry's. `failure` then says which, for the caller's sentence.
-// A folder that does not exist, and a pattern that matches nothing, are whole listings of nothing.
-bool ForEachEntry(const std::string& pattern, auto visit, std::string* failure = nullptr) {
-  const std::string folder = pattern.substr(0, pattern.rfind('\\') + 1);
-  const auto fail = [&](const std::string& reason) {
-    if (failure) *failure = reason;
-    return false;
-  };
-  WIN32_FIND_DATAW entry;
-  HANDLE first = FindFirstFileW(ToWide(pattern).c_str(), &entry);
-  if (first == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-           fail(folder.substr(0, folder.size() - 1) + " cannot be listed");
-  }
-  const Search search(first);
-  do {
-    const std::wstring_view wide = entry.cFileName;
-    if (wide == L"." || wide == L"..") continue;
-    const std::string name = ToAnsi(wide);
-    if (!FitsCodePage(wide)) {
-      return fail(folder + name +
-                  " has letters in its name that are not in Windows' language for non-Unicode "
-                  "programs");
-    }
-    visit(name, entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  } while (FindNextFileW(search.get(), &entry));
-  return GetLastError() == ERROR_NO_MORE_FILES ||
-         fail(folder.substr(0, folder.size() - 1) + " cannot be listed");
-}
-
 bool HasAttribute(const std::string& path, DWORD attribute) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & attribute);
@@ -79,7 +46,7 @@ constexpr int kMostTemporaryNames = 1000;
 // much as a file that a setup ended too early left. Only what `fill` made is removed again.
 bool FillInPlaceOf(const std::string& target, bool replace,
                    const std::function<Made(const std::string&)>& fill) {
-  const size_t cut = target.rfind('\\') + 1;
+  const size_t cut = LastBackslash(target) + 1;
   const std::wstring name = ToWide(target.substr(cut));
   for (int count = 0; count < kMostTemporaryNames; ++count) {
     const std::wstring mark = ToWide(kPartialWrite + (count > 0 ? std::to_string(count) : ""));
@@ -104,9 +71,15 @@ bool FillInPlaceOf(const std::string& target, bool replace,
   return false;
 }
 
+// Windows would open a device in place of a file of that name, and reading it may never end.
+bool OpensAsNamed(const std::string& path) {
+  return IsOpenableName(std::string_view(path).substr(LastBackslash(path) + 1));
+}
+
 // A copy cut short by a full disk keeps the old file too. The copy takes the attributes of its
 // source, and a read-only one would refuse every later copy.
 bool CopyInPlaceOf(const std::string& source, const std::string& target, bool replace) {
+  if (!OpensAsNamed(source)) return false;
   return FillInPlaceOf(target, replace, [&](const std::string& temporary) {
     if (!CopyFileA(source.c_str(), temporary.c_str(), /*bFailIfExists=*/TRUE)) {
       const DWORD error = GetLastError();
@@ -121,6 +94,7 @@ bool CopyInPlaceOf(const std::string& source, const std::string& target, bool re
 }
 
 Handle OpenForReading(const std::string& path) {
+  if (!OpensAsNamed(path)) return nullptr;
   return OwnHandle(
       CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
 }
@@ -290,7 +264,7 @@ std::string OnDiskName(const std::string& path) {
 std::string OnDiskRelativePath(const std::string& base, const std::string& relative) {
   std::string result;
   for (size_t start = 0; start < relative.size();) {
-    const size_t end = std::min(relative.find('\\', start), relative.size());
+    const size_t end = std::min(FindBackslash(relative, start), relative.size());
     const std::string component = relative.substr(start, end - start);
     const std::string found = OnDiskName(base + result + component);
     result += ToLower(found) == ToLower(component) ? found : component;
@@ -355,41 +329,72 @@ void FindLongFolderLinks(const std::wstring& folder, std::vector<std::string>& l
 
 }  // namespace
 
-void FindFolderLinks(const std::string& folder, std::vector<std::string>& links) {
-  const std::string inside = WithTrailingBackslash(folder);
-  FindLongFolderLinks(LongPath(inside.substr(0, inside.size() - 1)), links);
-}
-
-bool FilesMatching(const std::string& pattern, std::vector<std::string>& files,
-                   std::string& failure) {
-  return ForEachEntry(
-      pattern,
-      [&](const std::string& name, bool is_folder) {
-        if (!is_folder) files.push_back(name);
-      },
-      &failure);
-}
-
 namespace {
+
+// A folder as a listing walks it: by its \\?\ path, in which Windows takes every name as it stands,
+// so that a folder that ends in a dot or has a device's name is itself and no other; and as the
+// caller spells it, for the reasons. Both end with a backslash.
+struct ListedFolder {
+  std::wstring wide;
+  std::string shown;
+};
+
+ListedFolder FolderToList(std::string_view folder) {
+  if (folder.empty()) return {};
+  ListedFolder listed{LongPath(std::string(folder)), WithTrailingBackslash(folder)};
+  if (!listed.wide.ends_with(L'\\')) listed.wide += L'\\';
+  return listed;
+}
+
+ListedFolder Below(const ListedFolder& folder, const std::wstring& wide, const std::string& name) {
+  return {folder.wide + wide + L'\\', folder.shown + name + '\\'};
+}
+
+// Calls visit(name, wide name, is_folder) for every entry of the folder that `pattern` matches but
+// "." and "..". Returns false when Windows could not list them all, and `failure` then says so. A
+// pattern that matches nothing is a whole listing of nothing, and so is a folder that does not
+// exist.
+bool ForEachEntry(const ListedFolder& folder, std::wstring_view pattern, auto visit,
+                  std::string& failure) {
+  const auto fail = [&] {
+    failure = folder.shown.substr(0, folder.shown.size() - 1) + " cannot be listed";
+    return false;
+  };
+  WIN32_FIND_DATAW entry;
+  HANDLE first = FindFirstFileW((folder.wide + std::wstring(pattern)).c_str(), &entry);
+  if (first == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || fail();
+  }
+  const Search search(first);
+  do {
+    const std::wstring wide = entry.cFileName;
+    if (wide == L"." || wide == L"..") continue;
+    visit(ToAnsi(wide), wide, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+  } while (FindNextFileW(search.get(), &entry));
+  return GetLastError() == ERROR_NO_MORE_FILES || fail();
+}
 
 // Whether the folder is a link to a folder on the way to it, which a walk would list again inside
 // itself, ever deeper. Only a link can close such a loop.
 bool LeadsBack(const std::string& root, const std::string& prefix, const std::string& name) {
   const std::string folder = root + prefix + name;
   if (!HasAttribute(folder, FILE_ATTRIBUTE_REPARSE_POINT)) return false;
-  for (size_t end = 0; end != std::string::npos; end = prefix.find('\\', end + 1)) {
-    const std::string above = root + prefix.substr(0, end);
+  std::string above = root;
+  for (size_t start = 0;;) {
     if (LiesWithin(above, folder) && LiesWithin(folder, above)) return true;
+    const size_t end = FindBackslash(prefix, start);
+    if (end == std::string::npos) return false;
+    above = root + prefix.substr(0, end);
+    start = end + 1;
   }
-  return false;
 }
 
-}  // namespace
-
-bool ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
-              std::vector<std::string>& folders, std::string& failure) {
+bool ListInto(const std::string& root, const ListedFolder& folder, const std::string& prefix,
+              std::vector<std::string>& files, std::vector<std::string>& folders,
+              std::string& failure) {
   bool whole = true;
-  const auto visit = [&](const std::string& name, bool is_folder) {
+  const auto visit = [&](const std::string& name, const std::wstring& wide, bool is_folder) {
     (is_folder ? folders : files).push_back(prefix + name);
     if (!is_folder || !whole) return;
     if (LeadsBack(root, prefix, name)) {
@@ -397,7 +402,59 @@ bool ListTree(const std::string& root, const std::string& prefix, std::vector<st
       whole = false;
       return;
     }
-    whole = ListTree(root, prefix + name + "\\", files, folders, failure);
+    whole =
+        ListInto(root, Below(folder, wide, name), prefix + name + "\\", files, folders, failure);
   };
-  return ForEachEntry(root + prefix + "*", visit, &failure) && whole;
+  return ForEachEntry(folder, L"*", visit, failure) && whole;
+}
+
+constexpr char kLettersBeyondCodePage[] =
+    "has letters in its name that are not in Windows' language for non-Unicode programs";
+
+const char* WhyNotOpenable(std::string_view name) {
+  if (name.find('?') != std::string_view::npos) return kLettersBeyondCodePage;
+  if (name.ends_with('.') || name.ends_with(' ')) {
+    return "ends in a dot or a space, which Windows leaves out of names";
+  }
+  return IsOpenableName(name) ? nullptr : "has the name of a device, which Windows opens instead";
+}
+
+}  // namespace
+
+void FindFolderLinks(const std::string& folder, std::vector<std::string>& links) {
+  const std::string inside = WithTrailingBackslash(folder);
+  FindLongFolderLinks(LongPath(inside.substr(0, inside.size() - 1)), links);
+}
+
+bool FilesMatching(const std::string& pattern, std::vector<std::string>& files,
+                   std::string& failure) {
+  const size_t name = LastBackslash(pattern) + 1;
+  const auto visit = [&](const std::string& found, const std::wstring& /*wide*/, bool is_folder) {
+    if (!is_folder) files.push_back(found);
+  };
+  return ForEachEntry(FolderToList(std::string_view(pattern).substr(0, name)),
+                      ToWide(std::string_view(pattern).substr(name)), visit, failure);
+}
+
+bool ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
+              std::vector<std::string>& folders, std::string& failure) {
+  return ListInto(root, FolderToList(root + prefix), prefix, files, folders, failure);
+}
+
+std::string WhyUnopenable(const std::string& folder, const std::string& relative) {
+  for (size_t start = 0; start < relative.size();) {
+    const size_t end = std::min(FindBackslash(relative, start), relative.size());
+    if (const char* why = WhyNotOpenable(std::string_view(relative).substr(start, end - start))) {
+      return folder + relative.substr(0, end) + " " + why;
+    }
+    start = end + 1;
+  }
+  return "";
+}
+
+std::string WhyUnspelled(const std::string& path) {
+  // No "?" is ever the second byte of a character, and the one of \\?\ is no name's.
+  const size_t mark = path.find('?', path.starts_with(R"(\\?\)") ? 4 : 0);
+  if (mark == std::string::npos) return "";
+  return path.substr(0, FindBackslash(path, mark)) + " " + kLettersBeyondCodePage;
 }

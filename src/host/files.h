@@ -65,9 +65,10 @@ bool MakeNewFolder(const std::string& folder);
 // Appends every link to a folder that lies under the folder, at any depth, without following one.
 void FindFolderLinks(const std::string& folder, std::vector<std::string>& links);
 
-// A listing below is whole, or false: a folder that could not be listed and an entry whose name the
-// code page cannot spell are failures, never empty, and `failure` says which as a reason for the
-// caller's sentence. A folder that does not exist lists as empty.
+// A listing below is whole, or false: a folder that could not be listed is a failure, never empty,
+// and `failure` says which, as a reason for the caller's sentence. A folder that does not exist
+// lists as empty. Every entry is listed, and as itself, also where Windows' ANSI calls would take
+// its name for another's; WhyUnopenable tells those apart.
 
 // Appends the names of the files, not the folders, that a path with wildcards finds.
 bool FilesMatching(const std::string& pattern, std::vector<std::string>& files,
@@ -76,6 +77,15 @@ bool FilesMatching(const std::string& pattern, std::vector<std::string>& files,
 // Appends everything under root + prefix, depth first, as paths relative to `root`.
 bool ListTree(const std::string& root, const std::string& prefix, std::vector<std::string>& files,
               std::vector<std::string>& folders, std::string& failure);
+
+// Why the ANSI calls cannot open `relative`, a path that a listing of `folder` gave, as a reason
+// for the caller's sentence; empty when they can. A letter that the code page lacks is listed as
+// "?", which no name on a disk has.
+std::string WhyUnopenable(const std::string& folder, const std::string& relative);
+
+// Why a path that the player gave names nothing on the disk, as such a reason: the name that has a
+// letter which the code page lacks, and which became "?" on its way here. Empty when none has.
+std::string WhyUnspelled(const std::string& path);
 
 // Deletes a work folder when its scope ends, however it ends.
 class ScopedWorkFolder {

@@ -213,22 +213,54 @@ TEST_F(Files, AFolderIsKnownByWhereItIsAndNotByItsSpelling) {
   }
 }
 
-// Listed in ANSI, Łukasz would come back as its look-alike Lukasz, and one of the two be lost.
+// Listed in ANSI, Łukasz would come back as its look-alike Lukasz, and Echo. as Echo; both lists
+// would lose one of the two. Each is listed as itself, and WhyUnopenable tells it apart.
+TEST_F(Files, AListingHoldsEveryEntryAsItselfAndSaysWhichCannotBeOpened) {
+  const std::string tree = scratch / "tree\\";
+  WriteText(tree + "Lukasz\\x.sav", "");
+  WriteText(tree + "Echo\\x.sav", "");
+  MakeFolderAsNamed(tree, L"\u0141ukasz");
+  MakeFolderAsNamed(tree, L"Echo.");
+  WriteAsNamed(tree, L"Echo.\\y.sav", "");
+  WriteAsNamed(tree, L"AUX.pln", "");
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  std::string failure;
+  ASSERT_TRUE(ListTree(tree, "", files, folders, failure)) << failure;
+  EXPECT_THAT(files,
+              UnorderedElementsAre("Lukasz\\x.sav", "Echo\\x.sav", "Echo.\\y.sav", "AUX.pln"));
+  EXPECT_THAT(folders, UnorderedElementsAre("Lukasz", "?ukasz", "Echo", "Echo."));
+  files.clear();
+  ASSERT_TRUE(FilesMatching(tree + "*.pln", files, failure));
+  EXPECT_THAT(files, ElementsAre("AUX.pln"));
+
+  const std::pair<const char*, std::string> cases[] = {
+      {"Lukasz\\x.sav", ""},
+      {"?ukasz\\x.sav",
+       "?ukasz has letters in its name that are not in Windows' language for non-Unicode "
+       "programs"},
+      {"Echo.\\y.sav", "Echo. ends in a dot or a space, which Windows leaves out of names"},
+      {"a \\b", "a  ends in a dot or a space, which Windows leaves out of names"},
+      {"AUX.pln", "AUX.pln has the name of a device, which Windows opens instead"},
+      {"x\\com1 .a.b\\y", "x\\com1 .a.b has the name of a device, which Windows opens instead"},
+  };
+  for (const auto& [relative, why] : cases) {
+    EXPECT_EQ(WhyUnopenable(tree, relative), why.empty() ? "" : tree + why) << relative;
+  }
+  // Windows would read the device, which may never end.
+  Bytes bytes;
+  EXPECT_FALSE(ReadWholeFile(tree + "AUX.pln", bytes));
+}
+
+// Held open by another program, or forbidden to the player: no folder passes for an empty one.
 TEST_F(Files, AListingThatIsNotWholeFailsAndSaysWhy) {
-  WriteText(scratch / "tree\\Lukasz\\x.sav", "");
-  const std::filesystem::path look_alike = std::filesystem::path(scratch / "tree") / L"\u0141ukasz";
-  std::filesystem::create_directory(look_alike);
   WriteText(scratch / "locked\\x.sav", "");
   const Handle lock = OwnHandle(CreateFileA((scratch / "locked").c_str(), GENERIC_READ, 0, nullptr,
                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   ASSERT_TRUE(lock);
-  const std::string unfit = scratch /
-                            "tree\\?ukasz has letters in its name that are not in "
-                            "Windows' language for non-Unicode programs";
   const std::string locked = scratch / "locked cannot be listed";
   // The folder, and why ListTree and FilesMatching fail in it; empty when they do not.
   const std::string cases[][3] = {
-      {"tree\\", unfit, unfit},
       {"", locked, ""},
       {"locked\\", locked, locked},
       {"missing\\", "", ""},
@@ -246,9 +278,8 @@ TEST_F(Files, AListingThatIsNotWholeFailsAndSaysWhy) {
   }
   std::vector<std::string> files;
   std::string failure;
-  EXPECT_TRUE(FilesMatching(scratch / "tree\\*.cmp", files, failure));
+  EXPECT_TRUE(FilesMatching(scratch / "*.cmp", files, failure));
   EXPECT_TRUE(files.empty());
-  std::filesystem::remove(look_alike);
 }
 
 // A link back up would be listed inside itself, ever deeper; a link that leads aside is listed.

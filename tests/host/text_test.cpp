@@ -11,3 +11,21 @@ TEST(Text, AFolderGetsExactlyOneBackslash) {
   EXPECT_EQ(WithTrailingBackslash("C:\\"), "C:\\");
   EXPECT_EQ(WithTrailingBackslash("a\\b//\\"), "a\\b\\");
 }
+
+TEST(Text, BackslashesAreFoundFromEitherEnd) {
+  EXPECT_EQ(LastBackslash("a\\b\\c"), 3u);
+  EXPECT_EQ(LastBackslash("abc"), std::string::npos);
+  EXPECT_EQ(FindBackslash("a\\b\\c", 2), 3u);
+  EXPECT_EQ(FindBackslash("a\\b", 2), std::string::npos);
+}
+
+TEST(Text, NamesThatWindowsTakesForOthersAreKnown) {
+  for (const char* name : {"Echo.", "Echo ", "..", "AUX", "aux.pln", "Com1 .a.b", "NUL", "conout$",
+                           "lpt9.txt", "prn "}) {
+    EXPECT_FALSE(IsOpenableName(name)) << name;
+  }
+  for (const char* name :
+       {"Echo..cmp", ".plan", "auxiliary.pln", "com10", "x.nul", "con-1", "Track 02.ogg"}) {
+    EXPECT_TRUE(IsOpenableName(name)) << name;
+  }
+}

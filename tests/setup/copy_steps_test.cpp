@@ -9,6 +9,7 @@
 #include "host/files.h"
 #include "setup/install/paths.h"
 #include "setup/sample_install.h"
+#include "support/process.h"
 
 namespace {
 
@@ -209,6 +210,44 @@ const StepFault kStepFaults[] = {
      "!Could not read Eagle Watch's plans: {game}data\\plan\\?ukasz.pln has letters in its name "
      "that are not in Windows' language for non-Unicode programs.",
      nullptr, "mpack/plan/Lukasz.pln"},
+    {"a campaign's folder that ends in a dot",
+     [](Steps& s) {
+       CopyOverFile(s.game + "data\\save\\Alpha.cmp", s.game + "data\\save\\Echo..cmp");
+       MakeFolderAsNamed(s.game + "data\\save", L"Echo.");
+       WriteAsNamed(s.game + "data\\save\\Echo.", L"m01.sav", "");
+       return Handle();
+     },
+     &Steps::CopyData,
+     "!Could not read the game's files: {game}data\\save\\Echo. ends in a dot or a space, which "
+     "Windows leaves out of names.",
+     nullptr, "data/save/Echo..cmp"},
+    {"a plan with a device's name",
+     [](Steps& s) {
+       WriteAsNamed(s.game + "data\\plan", L"AUX.pln", "m01.map");
+       return Handle();
+     },
+     &Steps::CopyData,
+     "!Could not read the game's files: {game}data\\plan\\AUX.pln has the name of a device, "
+     "which Windows opens instead.",
+     nullptr, "data/plan/m01.pln"},
+    {"a campaign of the pack beside its look-alike",
+     [](Steps& s) {
+       s.AddLookAlike("data\\save\\Bravo.mpc");
+       return Handle();
+     },
+     &Steps::CopyPack,
+     "!Could not read Eagle Watch's campaigns: {game}data\\save\\?ravo.mpc has letters in its "
+     "name that are not in Windows' language for non-Unicode programs.",
+     nullptr, "mpack/save/Bravo.mpc"},
+    {"a plan of the pack with a device's name",
+     [](Steps& s) {
+       WriteAsNamed(s.game + "data\\plan", L"NUL.pln", "mp01.map");
+       return Handle();
+     },
+     &Steps::CopyPack,
+     "!Could not read Eagle Watch's plans: {game}data\\plan\\NUL.pln has the name of a device, "
+     "which Windows opens instead.",
+     nullptr, nullptr},
     {"a plan of the pack that cannot be read",
      [](Steps& s) { return Lock(s.game + "data\\plan\\Rooftop.pln"); }, &Steps::CopyPack,
      kSomePackFiles, R"(!  could not copy plan\Rooftop.pln (another program is using it))",
@@ -239,6 +278,7 @@ TEST(CopyStepFaults, EachEndsTheInstallAndNamesTheCulprit) {
     SCOPED_TRACE(fault.name);
     Steps steps;
     steps.state.options = {.migrate_campaigns = true,
+                           .migrate_plans = true,
                            .migrate_eagle_watch_campaigns = true,
                            .migrate_eagle_watch_plans = true};
     const Handle lock = fault.spoil(steps);
@@ -254,8 +294,36 @@ TEST(CopyStepFaults, EachEndsTheInstallAndNamesTheCulprit) {
   }
 }
 
+// Names that Windows' calls cannot open, which other systems make: of files that are left out, and
+// of music, which the game does without.
+TEST_F(CopySteps, NamesThatNoFileNeedsStopNothing) {
+  AddLookAlike("data\\texture\\smoke.rsb");
+  AddLookAlike("data\\save\\Alpha.cmp");
+  WriteAsNamed(game + "data\\texture", L"con.txt", "");
+  MakeFolderAsNamed(game + "data\\map", L"m01.");
+  WriteAsNamed(game + "data\\map\\m01.", L"m01.map", "");
+  EXPECT_TRUE(CopyData());
+  EXPECT_THAT(log, Contains("  (5 files that are not the game's own left out)"));
+
+  AddLookAlike("MUSIC\\Track02.wav");
+  MakeFolderAsNamed(game + "MUSIC", L"bonus ");
+  WriteAsNamed(game + "MUSIC\\bonus ", L"Track99.wav", "");
+  EXPECT_TRUE(CopyTracks());
+  EXPECT_THAT(log, IsSupersetOf({"!  could not copy music\\?rack02.wav (music\\?rack02.wav has "
+                                 "letters in its name that are not in Windows' language for "
+                                 "non-Unicode programs)",
+                                 "!  could not copy music\\bonus \\Track99.wav (music\\bonus  ends "
+                                 "in a dot or a space, which Windows leaves out of names)",
+                                 "  2 music files copied."}));
+  EXPECT_THAT(FileNames(destination + "music"), ElementsAre("Track02.wav", "Track03.wav"));
+}
+
 TEST_F(CopySteps, TheMusicNoteStaysUntilThereIsMusic) {
   DeleteTree(game + "MUSIC");
+  // A file of that name is no music.
+  WriteText(game + "MUSIC", "");
+  EXPECT_TRUE(CopyMusic(state, game, destination));
+  RemoveFile(game + "MUSIC");
   MakeFolders(game + "MUSIC\\empty");
   CopyMusic(state, game, destination);
   EXPECT_EQ(ReadText(destination + "music/PUT MUSIC TRACKS HERE.txt").size(), 231u);
@@ -264,9 +332,9 @@ TEST_F(CopySteps, TheMusicNoteStaysUntilThereIsMusic) {
   Add({"MUSIC/Track02.ogg", "MUSIC/bonus/Track99.ogg"});
   CopyMusic(state, game, destination);
   EXPECT_THAT(FileNames(destination), ElementsAre("music/Track02.ogg", "music/bonus/Track99.ogg"));
-  EXPECT_THAT(
-      log, ElementsAre("Copying music ...", "  no music in the source: made an empty music folder.",
-                       "Copying music ...", "  2 music files copied."));
+  const char* no_music = "  no music in the source: made an empty music folder.";
+  EXPECT_THAT(log, ElementsAre("Copying music ...", no_music, "Copying music ...", no_music,
+                               "Copying music ...", "  2 music files copied."));
 }
 
 TEST_F(CopySteps, AnOlderMusicFolderGetsItsExactNameAndKeepsItsTracks) {

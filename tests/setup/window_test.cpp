@@ -148,13 +148,20 @@ TEST_F(Window, ItInstallsOnlyWhereThePlayerPointsWhateverTheSpelling) {
   EXPECT_TRUE(
       WaitFor([&] { return WideText(window, kSource) == (chosen / L"setup.exe").wstring(); }));
 
+  // No migration is offered from a folder that the install cannot name.
+  fs::create_directories(chosen / L"data\\save");
+  std::ofstream(chosen / L"data\\save\\Alpha.cmp").put('x');
+  TypeWide(window, kSource, chosen.wstring());
+  EXPECT_FALSE(window.IsEnabled(kMigrateCampaigns));
+
   window.Type(kSource, game);
   TypeWide(window, kDestination, chosen.wstring());
   window.Click(kBuild);
   ASSERT_TRUE(Fails(window));
-  EXPECT_THAT(window.Text(kLog), EndsWith("The folder " + scratch / "?ukasz\\" +
-                                          " does not exist. Choose an existing folder (Browse can "
-                                          "make a new one).\r\n"));
+  EXPECT_THAT(window.Text(kLog),
+              EndsWith("The destination cannot be used: " + scratch / "?ukasz" +
+                       " has letters in its name that are not in Windows' language for "
+                       "non-Unicode programs.\r\n"));
   EXPECT_THAT(FileNames(scratch / "Lukasz"), testing::ElementsAre("setup.exe"));
 
   window.Type(kDestination, ShortName(game) + "Halvorn");
@@ -210,11 +217,28 @@ TEST_F(Window, ItTakesNoLookAlikeForItsOwnFolder) {
   {
     const WindowDriver window(".\\HalvornSetup.exe");
     fs::current_path(before);
+    // Nor any folder in it, which the install would refuse.
     EXPECT_EQ(window.Text(kSource), "");
-    EXPECT_EQ(window.Text(kDestination), scratch / "?ukasz\\Halvorn");
+    EXPECT_EQ(window.Text(kDestination), "");
   }
   // DeleteTree cannot name it either.
   fs::remove_all(own);
+}
+
+// Japanese Windows' code page, in which the second byte of 表 is a backslash's. The files are made
+// through our own helpers, as the test's others take names for UTF-8.
+class CodePage932 : public Window {};
+
+TEST_F(CodePage932, ASetupOfATwoByteNameInTheGameFolderProposesTheFolderBesideIt) {
+  ASSERT_EQ(GetACP(), 932u) << "run this as tests/support/under-code-page-932 would";
+  const std::string folder = scratch / (ToAnsi(L"\u30BD") + "\\");
+  ASSERT_TRUE(RenameFile(game.substr(0, game.size() - 1), folder.substr(0, folder.size() - 1)));
+  const std::string program = folder + ToAnsi(L"\u8868") + ".exe";
+  Bytes bytes;
+  ASSERT_TRUE(ReadWholeFile(setup, bytes) && WriteWholeFile(program, bytes.data(), bytes.size()));
+  const WindowDriver window(program);
+  EXPECT_EQ(window.Text(kSource), folder);
+  EXPECT_EQ(window.Text(kDestination), scratch / "Halvorn");
 }
 
 TEST_F(Window, AHugePlanIsOfferedLikeAnyOther) {

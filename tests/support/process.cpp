@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "host/code_page.h"
 #include "host/files.h"
 #include "support/program.h"
 
@@ -127,5 +128,31 @@ void MakeFolderLink(const std::string& link, const std::string& target) {
   if (!WaitFor([&] { return IsFolder(link); }) ||
       !(GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT)) {
     throw std::runtime_error("no link at " + link);
+  }
+}
+
+namespace {
+
+// In the \\?\ form Windows takes every name as it stands; the folder is a full path already.
+std::wstring AsNamed(const std::string& folder, std::wstring_view name) {
+  std::wstring path = LR"(\\?\)" + ToWide(folder);
+  if (!path.ends_with(L'\\')) path += L'\\';
+  return path + std::wstring(name);
+}
+
+}  // namespace
+
+void MakeFolderAsNamed(const std::string& folder, std::wstring_view name) {
+  if (!CreateDirectoryW(AsNamed(folder, name).c_str(), nullptr)) {
+    throw std::runtime_error("cannot make a folder in " + folder);
+  }
+}
+
+void WriteAsNamed(const std::string& folder, std::wstring_view name, std::string_view text) {
+  const Handle file = OwnHandle(CreateFileW(AsNamed(folder, name).c_str(), GENERIC_WRITE, 0,
+                                            nullptr, CREATE_ALWAYS, 0, nullptr));
+  DWORD written = 0;
+  if (!file || !WriteFile(file.get(), text.data(), text.size(), &written, nullptr)) {
+    throw std::runtime_error("cannot write a file in " + folder);
   }
 }

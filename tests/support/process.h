@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,12 @@ std::string WindowText(HWND window);
 // Makes a link of the host's to a folder, which this Wine shows as a junction: it cannot make one
 // itself. Throws when the link does not come about.
 void MakeFolderLink(const std::string& link, const std::string& target);
+
+// Makes a folder, or a file that holds the text, by a name as other systems make them: one that
+// Windows' calls would change or open as a device (a trailing dot or space, AUX), or one with
+// letters that the code page lacks. Throws when it cannot.
+void MakeFolderAsNamed(const std::string& folder, std::wstring_view name);
+void WriteAsNamed(const std::string& folder, std::wstring_view name, std::string_view text);
 
 // Stands in for a file on a full disk: a pipe at `path` (\\.\pipe\NAME) that nobody reads and that
 // hangs up on every program that opens it. What the pipe holds may still be written; beyond that,

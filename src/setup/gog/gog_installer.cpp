@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 
 #include "host/file_errors.h"
 #include "host/text.h"
@@ -14,7 +15,8 @@ namespace {
 
 // A folder that cannot be made shows when its file cannot be written.
 void MakeFoldersOf(const std::string& folder, const std::string& name) {
-  for (size_t end = name.find('\\'); end != std::string::npos; end = name.find('\\', end + 1)) {
+  for (size_t end = FindBackslash(name); end != std::string::npos;
+       end = FindBackslash(name, end + 1)) {
     CreateDirectoryA((folder + name.substr(0, end)).c_str(), nullptr);
   }
 }
@@ -57,6 +59,8 @@ bool UnpackGogInstaller(const std::string& path, const std::string& dest,
     MakeFoldersOf(folder, name);
     return WriteUnpackedFile(folder + name, bytes, write_error);
   };
-  const std::string name = path.substr(path.find_last_of("\\/") + 1);
+  // No "/" is ever the second byte of a character.
+  const std::string_view file = std::string_view(path).substr(LastBackslash(path) + 1);
+  const std::string name(file.substr(file.rfind('/') + 1));
   return ReadGogInstaller(stream, name, write, progress, error);
 }

@@ -45,7 +45,9 @@ struct Selection {
   Migration plans;
   size_t to_copy = 0;
   size_t missing = 0;
-  // Why the data folder could not be listed whole; empty when it could.
+  bool has_game_files = false;
+  // Why the data folder could not be listed whole, or a file that it would take be opened; empty
+  // when it could.
   std::string failure;
 };
 
@@ -87,6 +89,18 @@ Kind KindOf(const Rules& rules, const std::string& file) {
   return translated || rules.game_files.contains(path) ? Kind::Own : Kind::NotOwn;
 }
 
+// The names of the files that are left out may be anything. Those that are taken must be names
+// that Windows opens as they stand.
+std::string WhyNotTaken(const Rules& rules, Selection& selection) {
+  for (const Kind taken : {Kind::Own, Kind::Campaign, Kind::CustomPlan}) {
+    for (const std::string& file : selection.files[taken]) {
+      std::string why = WhyUnopenable(rules.data_folder, file);
+      if (!why.empty()) return why;
+    }
+  }
+  return "";
+}
+
 Selection Select(const SetupOptions& options, const std::string& source, const std::string& to) {
   Rules rules{options, source + "data\\", {GameFileList.begin(), GameFileList.end()}};
   Selection selection;
@@ -101,6 +115,8 @@ Selection Select(const SetupOptions& options, const std::string& source, const s
     missing.erase(ToLower(file));
   }
   selection.missing = missing.size();
+  selection.has_game_files = missing.size() < rules.game_files.size();
+  selection.failure = WhyNotTaken(rules, selection);
   selection.campaigns = CampaignMigration(selection.files[Kind::Campaign], kCampaignExtension, to);
   selection.plans = PlanMigration(selection.files[Kind::CustomPlan], to);
   selection.to_copy =
@@ -176,15 +192,25 @@ void LogSummary(const InstallState& state, const std::string& source, Selection&
   }
 }
 
+bool CannotRead(const InstallState& state, const Selection& selection) {
+  return state.Fail("Could not read the game's files: " + selection.failure + ".");
+}
+
 }  // namespace
+
+bool CheckDataFolder(const InstallState& state, const std::string& source,
+                     const std::string& destination) {
+  const Selection selection = Select(state.options, source, destination + "data\\");
+  if (!selection.failure.empty()) return CannotRead(state, selection);
+  return selection.has_game_files ||
+         state.Fail("None of the game's files were found in " + source + "data");
+}
 
 bool CopyDataFolder(const InstallState& state, const std::string& source,
                     const std::string& destination) {
   state.Log("Copying the data folder ...");
   Selection selection = Select(state.options, source, destination + "data\\");
-  if (!selection.failure.empty()) {
-    return state.Fail("Could not read the game's files: " + selection.failure + ".");
-  }
+  if (!selection.failure.empty()) return CannotRead(state, selection);
   if (!LandsInside(state, destination, destination, Targets(selection))) return false;
   if (!MakeFolders(destination + "data")) {
     return state.Fail("Could not create " + destination + "data" +

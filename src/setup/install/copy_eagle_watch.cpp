@@ -87,17 +87,52 @@ bool CopyListedFiles(const Transfer& transfer, const std::vector<std::string>& w
   return true;
 }
 
-bool MigrateCampaigns(const Transfer& transfer) {
+// Every file of the player's that a migration takes must be one that Windows opens as it is named.
+bool AllOpenable(const Transfer& transfer, const std::vector<std::string>& files,
+                 const std::string& what) {
+  for (const std::string& file : files) {
+    const std::string why = WhyUnopenable(transfer.data_folder, file);
+    if (!why.empty()) {
+      return transfer.state.Fail("Could not read Eagle Watch's " + what + ": " + why + ".");
+    }
+  }
+  return true;
+}
+
+// The player's files that a migration takes, relative to the data folder, or why they cannot be
+// taken.
+bool CampaignFiles(const Transfer& transfer, std::vector<std::string>& files) {
   std::vector<std::string> saves;
   std::string failure;
   if (!FilesUnder(transfer.data_folder + "save\\", saves, failure)) {
     return transfer.state.Fail("Could not read Eagle Watch's campaigns: " + failure + ".");
   }
   const std::vector<std::string> campaigns = CampaignNames(saves, kEagleWatchCampaignExtension);
-  std::vector<std::string> files;
   for (const std::string& save : saves) {
     if (IsEagleWatchCampaignFile(campaigns, ToLower(save))) files.push_back("save\\" + save);
   }
+  return AllOpenable(transfer, files, "campaigns");
+}
+
+bool PlanFiles(const Transfer& transfer, std::vector<std::string>& files) {
+  const std::string folder = transfer.data_folder + "plan\\";
+  std::vector<std::string> names;
+  std::string failure;
+  if (!FilesMatching(folder + "*", names, failure)) {
+    return transfer.state.Fail("Could not read Eagle Watch's plans: " + failure + ".");
+  }
+  for (const std::string& name : names) {
+    if (!IsEagleWatchOwnPlan(ToLower(name)) &&
+        IsEagleWatchPlan(folder + name, /*unreadable=*/true)) {
+      files.push_back("plan\\" + name);
+    }
+  }
+  return AllOpenable(transfer, files, "plans");
+}
+
+bool MigrateCampaigns(const Transfer& transfer) {
+  std::vector<std::string> files;
+  if (!CampaignFiles(transfer, files)) return false;
   const Migration migration =
       CampaignMigration(files, kEagleWatchCampaignExtension, transfer.mpack);
   if (!transfer.MigrateAll(migration)) return false;
@@ -108,21 +143,10 @@ bool MigrateCampaigns(const Transfer& transfer) {
 }
 
 bool MigratePlans(const Transfer& transfer) {
-  const std::string folder = transfer.data_folder + "plan\\";
   if (!LandsInside(transfer.state, transfer.destination, transfer.mpack, {"plan\\"})) return false;
   MakeFolders(transfer.mpack + "plan");
-  std::vector<std::string> names;
-  std::string failure;
-  if (!FilesMatching(folder + "*", names, failure)) {
-    return transfer.state.Fail("Could not read Eagle Watch's plans: " + failure + ".");
-  }
   std::vector<std::string> files;
-  for (const std::string& name : names) {
-    if (!IsEagleWatchOwnPlan(ToLower(name)) &&
-        IsEagleWatchPlan(folder + name, /*unreadable=*/true)) {
-      files.push_back("plan\\" + name);
-    }
-  }
+  if (!PlanFiles(transfer, files)) return false;
   const Migration migration = PlanMigration(files, transfer.mpack);
   if (!transfer.MigrateAll(migration)) return false;
   transfer.state.Log("  Eagle Watch custom plans migrated: " + to_string(migration.items.size()));
@@ -131,6 +155,13 @@ bool MigratePlans(const Transfer& transfer) {
 }
 
 }  // namespace
+
+bool CheckEagleWatch(const InstallState& state, const std::string& data_folder) {
+  const Transfer transfer{state, data_folder, ""};
+  std::vector<std::string> files;
+  return (!state.options.migrate_eagle_watch_campaigns || CampaignFiles(transfer, files)) &&
+         (!state.options.migrate_eagle_watch_plans || PlanFiles(transfer, files));
+}
 
 bool CopyEagleWatch(const InstallState& state, const std::string& data_folder,
                     const std::string& destination, const std::string& language) {

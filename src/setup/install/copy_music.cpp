@@ -27,7 +27,21 @@ void LowerCaseMusicFolder(const InstallState& state, const std::string& destinat
   }
 }
 
+// A file of that name is no music either.
+bool ListMusic(const InstallState& state, const std::string& from, std::vector<std::string>& files,
+               std::vector<std::string>& folders) {
+  std::string failure;
+  return !IsFolder(from) || ListTree(from, "", files, folders, failure) ||
+         state.Fail("Could not read the music: " + failure + ".");
+}
+
 }  // namespace
+
+bool CheckMusic(const InstallState& state, const std::string& source) {
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  return ListMusic(state, source + "MUSIC\\", files, folders);
+}
 
 bool CopyMusic(const InstallState& state, const std::string& source,
                const std::string& destination) {
@@ -36,10 +50,7 @@ bool CopyMusic(const InstallState& state, const std::string& source,
   const std::string to = destination + "music\\";
   std::vector<std::string> files;
   std::vector<std::string> folders;
-  std::string failure;
-  if (!ListTree(from, "", files, folders, failure)) {
-    return state.Fail("Could not read the music: " + failure + ".");
-  }
+  if (!ListMusic(state, from, files, folders)) return false;
   std::vector<std::string> targets = {"music\\"};
   for (const std::string& folder : folders) targets.push_back("music\\" + folder + "\\");
   for (const std::string& file : files) targets.push_back("music\\" + file);
@@ -53,13 +64,18 @@ bool CopyMusic(const InstallState& state, const std::string& source,
     return true;
   }
 
-  for (const std::string& folder : folders) MakeFolders(to + folder);
+  // A name that Windows would change must not make a folder of another name.
+  for (const std::string& folder : folders) {
+    if (WhyUnopenable(from, folder).empty()) MakeFolders(to + folder);
+  }
   int copied = 0;
   for (const std::string& file : files) {
-    if (CopyOverFile(from + file, to + file)) {
+    const std::string why = WhyUnopenable("music\\", file);
+    if (why.empty() && CopyOverFile(from + file, to + file)) {
       ++copied;
     } else {
-      state.LogError("  could not copy music\\" + file + WhyCopyFailed(from + file, to + file));
+      state.LogError("  could not copy music\\" + file +
+                     (why.empty() ? WhyCopyFailed(from + file, to + file) : " (" + why + ")"));
     }
   }
   state.Log("  " + Counted(copied, "music file") + " copied.");

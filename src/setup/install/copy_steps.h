@@ -12,6 +12,13 @@ inline std::string Counted(size_t count, const std::string& thing) {
   return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
+// Before anything is written, these find what would stop their step: a folder that cannot be
+// listed, and a file to take that Windows' calls cannot open. Each says why.
+bool CheckDataFolder(const InstallState& state, const std::string& source,
+                     const std::string& destination);
+bool CheckMusic(const InstallState& state, const std::string& source);
+bool CheckEagleWatch(const InstallState& state, const std::string& data_folder);
+
 bool CopyDataFolder(const InstallState& state, const std::string& source,
                     const std::string& destination);
 

@@ -5,6 +5,7 @@
 
 #include "host/file_errors.h"
 #include "host/files.h"
+#include "host/text.h"
 #include "recompiler/recompile.h"
 #include "setup/install/destination.h"
 #include "setup/install/file_lists.h"
@@ -62,9 +63,10 @@ size_t LongestDestination(const InstallState& state, bool unpacks) {
 bool LeavesRoomForTheFiles(const InstallState& state, const std::string& destination,
                            bool unpacks) {
   const size_t longest = LongestDestination(state, unpacks);
-  if (destination.size() <= longest) return true;
+  const size_t length = CharacterCount(destination);
+  if (length <= longest) return true;
   return state.Fail("The path of the destination is too long for Windows: " + destination +
-                    " has " + std::to_string(destination.size()) +
+                    " has " + std::to_string(length) +
                     " characters, and the install's files need one of at most " +
                     std::to_string(longest) + ". Choose a folder with a shorter path.");
 }

@@ -59,19 +59,13 @@ Share EagleWatchShare(const std::string& data_folder, std::string_view language)
 }  // namespace
 
 std::string_view LanguageOfPath(std::string_view path) {
-  const std::string rooted = '\\' + std::string(path);
   for (const std::string_view language : LanguageNames) {
-    if (rooted.find('\\' + std::string(language) + '\\') != std::string::npos) return language;
+    for (size_t start = 0, end; (end = FindBackslash(path, start)) != std::string_view::npos;
+         start = end + 1) {
+      if (path.substr(start, end - start) == language) return language;
+    }
   }
   return {};
-}
-
-bool HasGameFiles(const std::string& data_folder, std::string& failure) {
-  std::vector<std::string> files;
-  return FilesUnder(data_folder, files, failure) &&
-         std::ranges::any_of(files, [](const std::string& file) {
-           return std::ranges::count(GameFileList, ToLower(file)) > 0;
-         });
 }
 
 bool IsGamePlan(std::string_view name) { return std::ranges::count(GamePlanNames, name) > 0; }

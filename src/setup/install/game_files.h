@@ -10,10 +10,6 @@
 // The language folder in which the path lies; empty when it lies in none.
 std::string_view LanguageOfPath(std::string_view path);
 
-// Whether listing the folder finds any of Rainbow Six's own files. A listing that is not whole
-// gives false and its reason.
-bool HasGameFiles(const std::string& data_folder, std::string& failure);
-
 bool IsGamePlan(std::string_view name);
 // Whether the plan of that name comes with the mission pack.
 bool IsEagleWatchOwnPlan(std::string_view name);

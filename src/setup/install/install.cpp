@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include <windows.h>
 
 #include "host/file_errors.h"
 #include "host/files.h"
+#include "host/text.h"
 #include "setup/gog/gog_installer.h"
 #include "setup/install/destination.h"
 #include "setup/install/destination_length.h"
@@ -74,6 +76,21 @@ bool CheckLanguage(const InstallState& state) {
          state.Fail("Eagle Watch's language must be english, french or german.");
 }
 
+// A name with a letter that the code page lacks reaches the install with "?" in its place, and
+// would be called missing.
+bool FoldersAreSpelled(const InstallState& state) {
+  const SetupOptions& options = state.options;
+  const bool is_installer = ToLower(options.source).ends_with(".exe");
+  const std::pair<const std::string&, const char*> folders[] = {
+      {options.source, is_installer ? "The GOG installer" : "The Rainbow Six folder"},
+      {options.destination, "The destination"}};
+  for (const auto& [path, what] : folders) {
+    const std::string why = WhyUnspelled(path);
+    if (!why.empty()) return state.Fail(std::string(what) + " cannot be used: " + why + ".");
+  }
+  return true;
+}
+
 bool InstallFromSource(const InstallState& state) {
   const std::string source = FullPath(state.options.source);
   if (!SparesSources(state, FullFolder(state.options.destination))) return false;
@@ -86,7 +103,7 @@ bool RunInstall(const SetupOptions& options, const SetupHost& host) {
   DestinationClaim claim;
   const InstallState state{options, host, claim};
   try {
-    return CheckLanguage(state) && InstallFromSource(state);
+    return CheckLanguage(state) && FoldersAreSpelled(state) && InstallFromSource(state);
   } catch (const std::exception& error) {
     // Short of a faulty template in the emitter, only the containers throw. On the way here their
     // memory was freed and the work folders went.

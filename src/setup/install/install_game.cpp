@@ -82,11 +82,8 @@ bool FindGameData(Job& job) {
 }
 
 bool CheckGameFiles(const Job& job) {
-  std::string failure;
-  if (HasGameFiles(job.source + "data\\", failure)) return true;
-  return job.state.Fail(failure.empty()
-                            ? "None of the game's files were found in " + job.source + "data"
-                            : "Could not read the game's files: " + failure + ".");
+  return CheckDataFolder(job.state, job.source, job.destination) &&
+         CheckMusic(job.state, job.source);
 }
 
 bool LoadEagleWatchExecutable(const InstallState& state, const std::string& path,
@@ -124,6 +121,8 @@ bool LoadEagleWatch(Job& job) {
            SpeaksLanguage(job.state, pack);
   }
   if (!IsEagleWatchCd(options.eagle_watch_folder)) {
+    const std::string why = WhyUnspelled(options.eagle_watch_folder);
+    if (!why.empty()) return job.state.Fail("The Eagle Watch folder cannot be used: " + why + ".");
     return job.state.Fail(
         "Eagle Watch was not found: choose the Eagle Watch CD (or a copy of it), the folder with "
         "ENGLISH\\RainbowSixMP.exe and data, or untick Install Eagle Watch.");
@@ -133,6 +132,10 @@ bool LoadEagleWatch(Job& job) {
   return LoadEagleWatchExecutable(job.state,
                                   EagleWatchCdExecutable(options.eagle_watch_folder, pack.language),
                                   pack.executable);
+}
+
+bool CheckEagleWatchFiles(const Job& job) {
+  return !job.eagle_watch || CheckEagleWatch(job.state, job.eagle_watch->data_folder);
 }
 
 bool Recompile(Job& job) {
@@ -178,7 +181,7 @@ void Finish(const Job& job) {
 bool InstallGame(const InstallState& state) {
   Job job{state, FullFolder(state.options.source), FullFolder(state.options.destination)};
   const bool installed = CheckFolders(job) && LoadGame(job) && FindGameData(job) &&
-                         CheckGameFiles(job) && LoadEagleWatch(job) &&
+                         CheckGameFiles(job) && LoadEagleWatch(job) && CheckEagleWatchFiles(job) &&
                          EnsureDestination(state, job.destination) &&
                          state.host.write_ffmpeg(job.destination) && Recompile(job) &&
                          WriteRuntime(job) && CopyFiles(job);

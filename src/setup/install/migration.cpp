@@ -30,7 +30,7 @@ Migration CampaignMigration(const std::vector<std::string>& files, std::string_v
   std::map<std::string, PlayerItem> campaigns;
   for (const std::string& file : files) {
     const std::string path = ToLower(file);
-    const size_t end_of_name = path.find('\\', kSaveFolder.size());
+    const size_t end_of_name = FindBackslash(path, kSaveFolder.size());
     if (end_of_name != std::string::npos) {
       campaigns[path.substr(0, end_of_name)].other_files.push_back(file);
     } else if (path.ends_with(extension)) {

@@ -11,11 +11,11 @@ std::string FullFolder(const std::string& folder) {
 }
 
 std::string FolderOf(std::string_view path) {
-  return std::string(path.substr(0, path.rfind('\\') + 1));
+  return std::string(path.substr(0, LastBackslash(path) + 1));
 }
 
 std::string FileNameOf(std::string_view path) {
-  return std::string(path.substr(path.rfind('\\') + 1));
+  return std::string(path.substr(LastBackslash(path) + 1));
 }
 
 bool NamesFolder(const std::string& typed, const std::string& full_folder) {

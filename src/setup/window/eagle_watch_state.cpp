@@ -11,9 +11,12 @@ void Offer(const Form& form, ControlId box, bool possible) {
   if (!possible) form.Tick(box, false);
 }
 
-// Empty for an empty box, and for an installer, which has no saves to look into.
+// Empty for an empty box; for an installer, which has no saves to look into; and for a name that
+// the code page cannot spell, which the install refuses.
 std::string DataFolderOf(const std::string& folder) {
-  return folder.empty() || IsFile(FullPath(folder)) ? "" : FullFolder(folder) + "data\\";
+  return folder.empty() || !WhyUnspelled(folder).empty() || IsFile(FullPath(folder))
+             ? ""
+             : FullFolder(folder) + "data\\";
 }
 
 void ShowInGameFolder(const Form& form, EagleWatchFindings& findings, bool full) {

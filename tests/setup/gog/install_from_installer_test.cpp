@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/code_page.h"
 #include "host/files.h"
 #include "setup/gog/inno_script.h"
 #include "setup/gog/installer_layers.h"
@@ -151,6 +152,28 @@ TEST_F(InstallFromInstaller, TakesNoLeftoverAndNoDestinationThatAnotherSetupHold
     EXPECT_THAT(result.output, testing::Not(testing::HasSubstr("Unpacking")));
     EXPECT_EQ(result.exit_code, 1);
   }
+}
+
+// Japanese Windows' code page, in which the second byte of ソ and of 表 is a backslash's. Files
+// are written through our own helpers, as the test's others take names for UTF-8.
+class CodePage932 : public InstallFromInstaller {};
+
+TEST_F(CodePage932, AnInstallerInAFolderOfTwoByteNamesInstallsIntoOne) {
+  ASSERT_EQ(GetACP(), 932u) << "run this as tests/support/under-code-page-932 would";
+  const std::string installer = CompileGame();
+  const std::string folder = scratch / ToAnsi(L"\u30BD");
+  MakeFolders(folder);
+  source = folder + "\\setup.exe";
+  ASSERT_TRUE(WriteWholeFile(source, installer.data(), installer.size()));
+  destination = scratch / (ToAnsi(L"\u8868") + "\\");
+  const ProgramResult result = RunSetup({"--migrate", "--plans"});
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_THAT(result.output, testing::StartsWith("Created " + destination +
+                                                 "\nUnpacking the game's "
+                                                 "files from " +
+                                                 source + " ...\n"));
+  EXPECT_FALSE(HasWorkFolder());
+  ExpectPlays();
 }
 
 }  // namespace

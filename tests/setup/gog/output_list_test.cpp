@@ -52,6 +52,8 @@ TEST(SelectGameFile, RefusesWhatIsUnwantedOrNoPlainFileInTheFolder) {
       "data\\x:stream",
       // Folders in disguise.
       "data\\", "data\\..", "data\\.. \\x", "data\\...\\x", "data\\ \\x", "data\\. .",
+      // Others in disguise: Windows drops the dot or the space.
+      "data\\x.", "data\\x \\y", "music\\a.wav ",
       // Devices.
       "data\\nul", "data\\con.txt", "data\\AUX .a.b", "music\\com1\\x", "data\\Lpt9", "data\\prn ",
       "data\\conout$",

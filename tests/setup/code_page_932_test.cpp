@@ -1,0 +1,104 @@
+// The setup under Japanese Windows' code page, whose characters of two bytes hold the byte of "\"
+// (ソ, 表) or of a letter: the second byte of ヂ is the lower case of the second byte of ア. Files
+// are made and looked at through our own helpers, as the test's others take names for UTF-8.
+#include <gmock/gmock.h>
+#include <windows.h>
+
+#include "host/code_page.h"
+#include "host/files.h"
+#include "host/text.h"
+#include "setup/install/copy_steps.h"
+#include "setup/install/destination_length.h"
+#include "setup/sample_install.h"
+
+namespace {
+
+using testing::Contains;
+
+class CodePage932 : public testing::Test, protected SampleInstall {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(GetACP(), 932u) << "run this as tests/support/under-code-page-932 would";
+  }
+
+  void Write(const std::string& path, const std::string& text) const {
+    MakeFolders(path.substr(0, LastBackslash(path)));
+    ASSERT_TRUE(WriteWholeFile(path, text.data(), text.size())) << path;
+  }
+  std::string Read(const std::string& path) const {
+    Bytes bytes;
+    return ReadWholeFile(path, bytes) ? std::string(bytes.begin(), bytes.end()) : "(none)";
+  }
+
+  const std::string so = ToAnsi(L"\u30BD");
+  const std::string table = ToAnsi(L"\u8868");
+  const std::string a = ToAnsi(L"\u30A2");
+  const std::string di = ToAnsi(L"\u30C2");
+};
+
+TEST_F(CodePage932, CampaignsOfTwoByteNamesMigrateWholeAndApart) {
+  const std::string saves = game + "data\\save\\";
+  for (const std::string& name : {so, table, a, di}) {
+    Write(saves + name + ".cmp", name);
+    Write(saves + name + "\\m01.sav", name + " m01");
+  }
+  // Not a French folder, though its bytes end in those of "\french".
+  Write(game + "data\\text\\" + so + "french\\x.txt", "");
+  std::vector<std::string> log;
+  const SetupHost host{.log = [&](const std::string& line, bool) { log.push_back(line); },
+                       .progress = [](int, int) {}};
+  DestinationClaim claim;
+  const InstallState state{{.migrate_campaigns = true}, host, claim};
+  MakeFolders(destination);
+  ASSERT_TRUE(CopyDataFolder(state, game, destination));
+
+  EXPECT_THAT(log, Contains("  saved campaigns migrated: 5 (10 files)"));
+  const std::string copies = destination + "data\\save\\";
+  for (const std::string& name : {so, table, a, di}) {
+    EXPECT_EQ(Read(copies + name + ".cmp"), name);
+    EXPECT_EQ(Read(copies + name + "\\m01.sav"), name + " m01");
+  }
+  EXPECT_FALSE(IsFolder(destination + "data\\text\\" + so + "french"));
+}
+
+// Windows counts a path by its characters, which have two bytes each here.
+TEST_F(CodePage932, ADestinationIsAsLongAsItHasCharacters) {
+  std::vector<std::string> log;
+  const SetupHost host{.log = [&](const std::string& line, bool) { log.push_back(line); }};
+  DestinationClaim claim;
+  const InstallState state{{}, host, claim};
+  const size_t longest = LongestDestination(state, /*unpacks=*/false);
+  std::string destination = "C:\\";
+  for (size_t characters = 4; characters < longest; ++characters) destination += a;
+  destination += "\\";
+  EXPECT_TRUE(LeavesRoomForTheFiles(state, destination, /*unpacks=*/false));
+  EXPECT_FALSE(LeavesRoomForTheFiles(state, destination + a + "\\", /*unpacks=*/false));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_THAT(log[0], testing::HasSubstr(" has " + std::to_string(longest + 2) + " characters"));
+}
+
+TEST_F(CodePage932, AGameInAFolderOfTwoByteNamesInstallsAsAnyOther) {
+  SampleInstall ascii;
+  ASSERT_EQ(ascii.RunSetup({"--migrate", "--plans", "--eaglewatch", "--ewmigrate", "--ewplans"})
+                .exit_code,
+            0);
+
+  source = scratch / (ToAnsi(L"\u30B2\u30FC\u30E0") + so + "\\");
+  destination = scratch / (ToAnsi(L"\u30A4\u30F3\u30B9\u30C8\u30FC\u30EB") + table + "\\");
+  ASSERT_TRUE(RenameFile(game.substr(0, game.size() - 1), source.substr(0, source.size() - 1)));
+  const ProgramResult result =
+      RunSetup({"--migrate", "--plans", "--eaglewatch", "--ewmigrate", "--ewplans"});
+  EXPECT_THAT(result.output, testing::HasSubstr("\nHalvorn is installed in " + destination + "\n"));
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  ExpectPlays();
+
+  // The test's helpers read only trees of names that they can spell. The shortcut holds the path.
+  const std::string installed = scratch / "installed";
+  ASSERT_TRUE(RenameFile(destination.substr(0, destination.size() - 1), installed));
+  auto files = ReadTree(installed);
+  auto ascii_files = ReadTree(ascii.destination);
+  EXPECT_EQ(files.erase("Eagle Watch.lnk") + ascii_files.erase("Eagle Watch.lnk"), 2u);
+  EXPECT_TRUE(files == ascii_files);
+}
+
+}  // namespace
