@@ -327,10 +327,6 @@ void FindLongFolderLinks(const std::wstring& folder, std::vector<std::string>& l
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A folder as a listing walks it: by its \\?\ path, in which Windows takes every name as it stands,
 // so that a folder that ends in a dot or has a device's name is itself and no other; and as the
 // caller spells it, for the reasons. Both end with a backslash.

@@ -84,11 +84,14 @@ class SmallDisk {
     host_.resize(host_.find('\n'));
     // A program of the host's exits with no code that Wine passes on, so the disk must show.
     RunProgram({"Z:\\bin\\mount", "-t", "tmpfs", "-o", "size=16m", "tmpfs", host_});
-    if (!WaitFor([&] { return Size() == kSize; })) throw std::runtime_error("cannot mount a disk");
+    if (!WaitFor([&] { return Size() == kSize; })) {
+      Unmount();  // No destructor runs for what a constructor throws out of.
+      throw std::runtime_error("cannot mount a disk");
+    }
   }
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
-  ~SmallDisk() { RunProgram({"Z:\\bin\\umount", "--lazy", host_}); }
+  ~SmallDisk() { Unmount(); }
 
   // Fills the disk up to `room` bytes, with a file that no install touches.
   void LeaveRoom(uint64_t room) const {
@@ -101,6 +104,8 @@ class SmallDisk {
 
  private:
   static constexpr uint64_t kSize = 16 << 20;
+
+  void Unmount() const { RunProgram({"Z:\\bin\\umount", "--lazy", host_}); }
 
   uint64_t Size() const {
     ULARGE_INTEGER size{};

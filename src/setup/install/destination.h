@@ -25,7 +25,6 @@ bool SparesEagleWatchFolder(const InstallState& state, const std::string& destin
 bool SparesSources(const InstallState& state, const std::string& destination);
 
 // True when the folder exists afterwards, holds no copy of either game, and is this setup's alone
-// (DestinationClaim). The window makes only
-// the folder that it proposed itself, so that a slip of the keyboard does not scatter folders over
-// the disk.
+// (DestinationClaim). The window makes only the folder that it proposed itself, so that a slip of
+// the keyboard does not scatter folders over the disk.
 bool EnsureDestination(const InstallState& state, const std::string& destination);
