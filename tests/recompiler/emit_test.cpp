@@ -167,7 +167,7 @@ TEST(Emit, WhatHasNoTranslationBecomesAStop) {
 
 // A function is counted once, however many of its texts hold a stop, and so is a call target. A
 // jump to where no generated function begins is a stop too, and so is running into bytes that do
-// not decode.
+// not decode. main, which gets to all of them only through its calls, is not counted.
 TEST(Emit, WhatCouldNotBeRecompiledIsCounted) {
   const Recompiled game(Assemble(R"(
     main:   call refused

@@ -21,6 +21,31 @@ static const RcRuntime* rt;
 #define WF32(a, v) (*(float*)RC_P(a) = (v))
 #define WF64(a, v) (*(double*)RC_P(a) = (v))
 
+// A float or a double operand of arithmetic. The x87 widens it inside the instruction, so that a
+// signalling NaN meets the other operand still signalling, and of it and a quiet NaN the quiet one
+// wins. Widened as a load widens it, it would be quiet already; so where the exponent is all ones
+// and the quiet bit clear (such a NaN, or an infinity) it is widened by its bits.
+#ifdef __i386__
+typedef union { fp_t f; struct { uint32_t lo, hi; uint16_t se; } b; } rc_x80;
+static fp_t rc_operand32(uint32_t a) {
+    uint32_t v = R32(a); rc_x80 x;
+    if ((v & 0x7fc00000u) != 0x7f800000u) return (fp_t)RF32(a);
+    x.b.lo = 0; x.b.hi = 0x80000000u | (v & 0x7fffffu) << 8;
+    x.b.se = (uint16_t)(v >> 16 | 0x7fffu);
+    return x.f;
+}
+static fp_t rc_operand64(uint32_t a) {
+    uint32_t lo = R32(a), hi = R32(a + 4); rc_x80 x;
+    if ((hi & 0x7ff80000u) != 0x7ff00000u) return (fp_t)RF64(a);
+    x.b.lo = lo << 11; x.b.hi = 0x80000000u | (hi & 0xfffffu) << 11 | lo >> 21;
+    x.b.se = (uint16_t)(hi >> 16 | 0x7fffu);
+    return x.f;
+}
+#else
+#define rc_operand32(a) ((fp_t)RF32(a))
+#define rc_operand64(a) ((fp_t)RF64(a))
+#endif
+
 #define SAVE do { c->eax = eax; c->ecx = ecx; c->edx = edx; c->ebx = ebx; c->esp = esp; c->ebp = ebp; c->esi = esi; c->edi = edi; } while (0)
 #define LOAD do { eax = c->eax; ecx = c->ecx; edx = c->edx; ebx = c->ebx; esp = c->esp; ebp = c->ebp; esi = c->esi; edi = c->edi; } while (0)
 

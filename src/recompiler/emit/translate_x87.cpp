@@ -37,11 +37,20 @@ std::string Source(FunctionEmitter& emitter, const Insn& insn) {
   return source.IsMemory() ? X87LoadText(insn) : emitter.x87.SlotName(StackIndex(source));
 }
 
+// A float or a double stays as the instruction would see it: a signalling NaN not yet quiet.
+std::string ArithmeticSource(FunctionEmitter& emitter, const Insn& insn) {
+  const Operand& operand = insn.operands[0];
+  if (insn.operand_count != 1 || !operand.IsMemory() || insn.mnemonic.Text().starts_with("fi")) {
+    return Source(emitter, insn);
+  }
+  return Format("rc_operand%d(%s)", 8 * operand.size, AddressText(operand));
+}
+
 // `text` is the operator, with an "r" behind it when the operands change sides.
 void Arithmetic(FunctionEmitter& emitter, const Insn& insn, const X87Op& op) {
   const bool into_operand = op.pops || insn.operand_count == 2;
   const int destination = into_operand ? StackIndex(insn.operands[0]) : 0;
-  std::string right = into_operand ? emitter.x87.SlotName(0) : Source(emitter, insn);
+  std::string right = into_operand ? emitter.x87.SlotName(0) : ArithmeticSource(emitter, insn);
   std::string left = emitter.x87.SlotName(destination);
   if (op.text.ends_with('r')) std::swap(left, right);
   emitter.x87.SetSlot(destination, Format("%s %s %s", left, op.text.substr(0, 1), right));

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <map>
+#include <string_view>
 
 #include "recompiler/execution/batch.h"
 #include "recompiler/execution/random_program.h"
@@ -24,10 +28,11 @@ void AddFlagsSetup(Batch& batch, const Step& step) {
   batch.Add("popfd", {0x9d});
 }
 
-TEST(DifferentialTest, EveryStepWithItsFlagsLiveAndDead) {
+void ExpectEveryStep(bool signalling_nans) {
   std::map<int, std::vector<State>> starts_by_fpu_depth;
   Batch batch;
   for (const Step& step : AllSteps()) {
+    if ((std::string_view(step.family) == "X87SignallingNaNs") != signalling_nans) continue;
     std::vector<State>& starts = starts_by_fpu_depth[step.fpu_needs];
     if (starts.empty()) starts = BoundaryStates(step.fpu_needs);
     for (const bool live : {false, true}) {
@@ -40,6 +45,22 @@ TEST(DifferentialTest, EveryStepWithItsFlagsLiveAndDead) {
     }
   }
   batch.ExpectSameBothWays();
+}
+
+// An x87 widens a float operand inside the arithmetic, so a signalling NaN there loses to the quiet
+// one on the stack. An emulator that widens it first, as a load does, gives the float's.
+bool QuietNaNOnTheStackWins() {
+  const auto signalling = std::bit_cast<float>(0xffa00001u);
+  long double value = std::numeric_limits<long double>::quiet_NaN();
+  asm("fadds %1; fnclex" : "+t"(value) : "m"(signalling));
+  return !std::signbit(value);
+}
+
+TEST(DifferentialTest, EveryStepWithItsFlagsLiveAndDead) { ExpectEveryStep(false); }
+
+TEST(DifferentialTest, SignallingNaNOperandsAsAnX87TakesThem) {
+  if (!QuietNaNOnTheStackWins()) GTEST_SKIP() << "this processor quiets a float before arithmetic";
+  ExpectEveryStep(true);
 }
 
 // For a longer search, HALVORN_RANDOM_BATCHES says how many batches of seeds to try, and

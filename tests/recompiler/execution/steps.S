@@ -378,6 +378,33 @@ FAMILY X87Arithmetic
         X87 2, 0, fscale, fprem
         X87 2, -1, fpatan, fyl2x
 
+// Signalling NaNs: a float and a double in memory, negative, and a positive one in st(0) with the
+// largest significand that such a NaN can have.
+.macro SIGNALLING32
+        mov dword ptr [REAL32], 0xffa00001
+.endm
+.macro SIGNALLING64
+        mov dword ptr [REAL64], 1; mov dword ptr [REAL64+4], 0xfff40000
+.endm
+.macro SIGNALLING_ST0
+        mov dword ptr [REAL80], -1; mov dword ptr [REAL80+4], 0xbfffffff
+        mov word ptr [REAL80+8], 0x7fff; fstp st(0); fld tbyte ptr [REAL80]
+.endm
+
+// A signalling NaN in memory against what st(0) holds: of a quiet and a signalling NaN the quiet
+// one wins, of two of a kind the one with the larger significand. So each also goes against a
+// signalling NaN in st(0) whose significand is the larger. QEMU widens the float first, as a load
+// does, and so has the memory's NaN win; the test says so and leaves these out there.
+FAMILY X87SignallingNaNs
+  .irp op, add, sub, subr, mul, div, divr
+    .irp step, "SIGNALLING32; f\op dword ptr [REAL32]", "SIGNALLING64; f\op qword ptr [REAL64]"
+        X87 1, 0, "\step; fnstsw ax; and eax, 0x3d", "SIGNALLING_ST0; \step; fnstsw ax; and eax, 0x3d"
+    .endr
+  .endr
+        // A load quiets it, and says so.
+        X87 0, 1, "SIGNALLING32; fld dword ptr [REAL32]; fnstsw ax; and eax, 0x3d"
+        X87 0, 1, "SIGNALLING64; fld qword ptr [REAL64]; fnstsw ax; and eax, 0x3d"
+
 // Goes on at the next label 1 when st(0) is a NaN, with the exceptions raised so far in al but
 // for the denormal one (see the arithmetic above).
 .macro SKIP_NAN
