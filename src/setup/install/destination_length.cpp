@@ -1,6 +1,7 @@
 #include "setup/install/destination_length.h"
 
 #include <algorithm>
+#include <set>
 #include <string_view>
 
 #include "host/file_errors.h"
@@ -9,6 +10,7 @@
 #include "recompiler/recompile.h"
 #include "setup/install/destination.h"
 #include "setup/install/file_lists.h"
+#include "setup/install/paths.h"
 
 namespace {
 
@@ -69,4 +71,25 @@ bool LeavesRoomForTheFiles(const InstallState& state, const std::string& destina
                     " has " + std::to_string(length) +
                     " characters, and the install's files need one of at most " +
                     std::to_string(longest) + ". Choose a folder with a shorter path.");
+}
+
+bool TargetsFit(const InstallState& state, const std::string& destination,
+                const std::vector<std::string>& targets, const std::string& some_failed) {
+  bool fit = true;
+  // A folder that cannot be made is named once, and none of its files.
+  std::set<std::string> unmade;
+  for (const std::string& target : targets) {
+    const std::string folder = FolderOf(target);
+    if (!folder.empty() && CharacterCount(destination + folder) - 1 > kLongestFolderPath) {
+      if (unmade.insert(folder).second) {
+        state.LogError("  could not create " + folder.substr(0, folder.size() - 1) +
+                       WhyNoFolder(destination + folder, 0));
+      }
+      fit = false;
+    } else if (!target.ends_with('\\') && CharacterCount(destination + target) > kLongestFilePath) {
+      state.LogError("  could not copy " + target + WhyRefused(destination + target, 0));
+      fit = false;
+    }
+  }
+  return fit || state.Fail(some_failed);
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "setup/install/state.h"
 
@@ -15,3 +16,11 @@ size_t LongestDestination(const InstallState& state, bool unpacks);
 
 // False, after saying so, when `destination`, in its full form, is longer.
 bool LeavesRoomForTheFiles(const InstallState& state, const std::string& destination, bool unpacks);
+
+// The files that a step takes beyond the lists, the player's campaigns and plans and the other
+// editions' texts, have names known from their listing. False, after a line for each that would
+// not fit and the closing sentence `some_failed`, when one of `targets`, relative to the
+// destination (a folder with its trailing backslash), has a path there longer than Windows' calls
+// take.
+bool TargetsFit(const InstallState& state, const std::string& destination,
+                const std::vector<std::string>& targets, const std::string& some_failed);
