@@ -371,14 +371,15 @@ bool ForEachEntry(const ListedFolder& folder, std::wstring_view pattern, auto vi
   return GetLastError() == ERROR_NO_MORE_FILES || fail();
 }
 
-// Whether the folder is a link to a folder on the way to it, which a walk would list again inside
-// itself, ever deeper. Only a link can close such a loop.
+// Whether the folder is a link to a folder that holds one on the way to it, the root or one above
+// it too, which a walk would list again inside itself, ever deeper. Only a link can close such a
+// loop, and the first link met on the way is the one named.
 bool LeadsBack(const std::string& root, const std::string& prefix, const std::string& name) {
   const std::string folder = root + prefix + name;
   if (!HasAttribute(folder, FILE_ATTRIBUTE_REPARSE_POINT)) return false;
   std::string above = root;
   for (size_t start = 0;;) {
-    if (LiesWithin(above, folder) && LiesWithin(folder, above)) return true;
+    if (LiesWithin(above, folder)) return true;
     const size_t end = FindBackslash(prefix, start);
     if (end == std::string::npos) return false;
     above = root + prefix.substr(0, end);

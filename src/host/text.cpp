@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr std::string_view kDevices[] = {
-    "con",  "conin$", "conout$", "prn",  "aux",  "nul",  "com1", "com2",
-    "com3", "com4",   "com5",    "com6", "com7", "com8", "com9", "lpt1",
-    "lpt2", "lpt3",   "lpt4",    "lpt5", "lpt6", "lpt7", "lpt8", "lpt9",
-};
+// As Windows' documentation names them: these, and the ports, COM and LPT with a digit or with a
+// superscript one, two or three, which Windows takes for digits there.
+constexpr std::string_view kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+constexpr std::string_view kPorts[] = {"com", "lpt"};
+constexpr std::wstring_view kPortDigits = L"0123456789\u00b9\u00b2\u00b3";
 
 // How many bytes the character at `at` has. The native build reads no text of such a code page.
 size_t CharacterSize([[maybe_unused]] std::string_view text, [[maybe_unused]] size_t at) {
@@ -21,6 +21,28 @@ size_t CharacterSize([[maybe_unused]] std::string_view text, [[maybe_unused]] si
 #else
   return 1;
 #endif
+}
+
+// The one character of the text as Windows reads it, or 0 when it has more or none. A superscript
+// is a letter of some code pages and of others not, and its byte another letter in a third. The
+// native build reads no code page and takes the western one, in which these are the bytes of their
+// numbers.
+wchar_t AsOneCharacter(std::string_view text) {
+#ifdef _WIN32
+  wchar_t wide[2];
+  const int count = MultiByteToWideChar(CP_ACP, 0, text.data(), text.size(), wide, 2);
+  return count == 1 ? wide[0] : 0;
+#else
+  return text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
+#endif
+}
+
+bool IsPort(std::string_view name) {
+  if (name.size() < 4 || std::ranges::find(kPorts, name.substr(0, 3)) == std::end(kPorts)) {
+    return false;
+  }
+  const wchar_t digit = AsOneCharacter(name.substr(3));
+  return digit != 0 && kPortDigits.find(digit) != std::wstring_view::npos;
 }
 
 bool IsSeparatorAt(std::string_view text, size_t at) {
@@ -70,5 +92,6 @@ bool IsOpenableName(std::string_view name) {
   if (name.ends_with('.') || name.ends_with(' ')) return false;
   std::string_view base = name.substr(0, name.find('.'));
   while (base.ends_with(' ')) base.remove_suffix(1);
-  return std::ranges::find(kDevices, ToLower(base)) == std::end(kDevices);
+  const std::string lower = ToLower(base);
+  return std::ranges::find(kDevices, lower) == std::end(kDevices) && !IsPort(lower);
 }

@@ -10,6 +10,7 @@
 
 #include "host/file_errors.h"
 #include "host/files.h"
+#include "host/text.h"
 #include "recompiler/abi/header_texts.h"
 #include "recompiler/analysis/analyze.h"
 #include "recompiler/emit/format.h"
@@ -36,9 +37,8 @@ struct GameKind {
   int32_t progress_base;
 };
 
-constexpr GameKind kRainbowSix = {"Rainbow Six", "Halvorn-recomp-RainbowSix.so", "it", 0};
-constexpr GameKind kEagleWatch = {"Eagle Watch", "Halvorn-recomp-EagleWatch.so", "Eagle Watch",
-                                  kProgressPerGame};
+constexpr GameKind kRainbowSix = {"Rainbow Six", kLibraryNames[0], "it", 0};
+constexpr GameKind kEagleWatch = {"Eagle Watch", kLibraryNames[1], "Eagle Watch", kProgressPerGame};
 
 // The recompile of one game.
 struct Job {
@@ -105,7 +105,7 @@ bool WriteSource(Job& job) {
   }
   // The stream keeps no error of Windows' to word, and in a new folder only the disk fails it.
   const std::string why =
-      path.size() > kLongestFilePath ? WhyRefused(path, 0) : " (is the disk full?)";
+      CharacterCount(path) > kLongestFilePath ? WhyRefused(path, 0) : " (is the disk full?)";
   return out.good() || job.Fail("could not write " + path + why);
 }
 
@@ -179,7 +179,7 @@ bool InstallLibrary(Job& job) {
   Bytes library;
   if (!ReadWholeFile(built, library)) {
     const DWORD error = GetLastError();
-    if (built.size() > kLongestFilePath || IsFile(built)) {
+    if (CharacterCount(built) > kLongestFilePath || IsFile(built)) {
       return job.Fail("could not read " + built + WhyRefused(built, error));
     }
   }

@@ -17,6 +17,11 @@ inline constexpr char kRecompileFolder[] = "Halvorn setup - recompiling";
 inline constexpr const char* kRecompileFileNames[] = {"rc_abi.h~", "rc_gen.h~",  "rc_game.c",
                                                       "tcc.exe~",  "libtcc1.a~", "recompiled.so"};
 
+// The libraries in the install folder, Rainbow Six's and Eagle Watch's, by the names that the
+// runtime loads them by.
+inline constexpr const char* kLibraryNames[] = {"Halvorn-recomp-RainbowSix.so",
+                                                "Halvorn-recomp-EagleWatch.so"};
+
 // `folder` is the install folder; Eagle Watch's bytes and data may be null. On success the original
 // instructions have been left out of the game data. On failure an error line has been logged.
 bool RecompileGames(const std::string& folder, const Bytes& rainbow_six, const Bytes* eagle_watch,

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "converter/base/code_page.h"
+#include "converter/base/paths.h"
 #include "converter/fixtures.h"
 #include "converter/formats/manifest.h"
 #include "converter/running_program.h"
@@ -44,6 +45,14 @@ std::vector<std::wstring> Names(const std::wstring& folder) {
   }
   FindClose(search);
   return names;
+}
+
+// The bytes of the western superscripts are letters here, which no port takes for a digit.
+TEST(CodePage932, APortTakesNoLetterForADigit) {
+  ASSERT_EQ(GetACP(), 932u) << "run it through tests/support/under-code-page-932";
+  EXPECT_TRUE(IsPlainFileName("COM\xb9.rsb"));
+  EXPECT_TRUE(IsPlainFileName("lpt\xb2"));
+  EXPECT_FALSE(IsPlainFileName("COM3.rsb"));
 }
 
 TEST(CodePage932, TwoByteNamesGoBothWaysAsTheyAre) {

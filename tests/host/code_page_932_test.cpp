@@ -39,6 +39,12 @@ TEST_F(CodePage932, TextGoesByCharacters) {
   EXPECT_EQ(LastBackslash("x\\" + table), 1u);
   EXPECT_EQ(LastBackslash(so), std::string::npos);
   EXPECT_EQ(FindBackslash(table + "\\x"), 2u);
+
+  // The bytes of the western superscripts are letters here, and a port has no such digit.
+  EXPECT_TRUE(IsOpenableName("COM\xB9"));
+  EXPECT_TRUE(IsOpenableName("lpt\xB2.txt"));
+  EXPECT_TRUE(IsOpenableName("COM" + so));
+  EXPECT_FALSE(IsOpenableName("COM3"));
 }
 
 TEST_F(CodePage932, NamesOfTwoByteCharactersAreListedAndFoundAsAnyOther) {

@@ -300,6 +300,13 @@ TEST_F(Files, AListingSaysWhereALinkLeadsBack) {
   // Which of the two is met first is the file system's order.
   EXPECT_THAT(failure, testing::AnyOf(leads_back("a\\b\\up"), leads_back("a\\itself")));
 
+  // Up past the root of the listing: named where it is met first, not once more inside itself.
+  MakeFolders(scratch / "game\\data\\text");
+  MakeFolderLink(scratch / "game\\data\\text\\up", scratch / "game");
+  failure.clear();
+  EXPECT_FALSE(ListTree(scratch / "game\\data\\", "", files, folders, failure));
+  EXPECT_EQ(failure, scratch / "game\\data\\text\\up is a link back to a folder that holds it");
+
   files.clear();
   failure.clear();
   EXPECT_TRUE(ListTree(scratch / "linked\\", "", files, folders, failure)) << failure;

@@ -20,12 +20,14 @@ TEST(Text, BackslashesAreFoundFromEitherEnd) {
 }
 
 TEST(Text, NamesThatWindowsTakesForOthersAreKnown) {
-  for (const char* name : {"Echo.", "Echo ", "..", "AUX", "aux.pln", "Com1 .a.b", "NUL", "conout$",
-                           "lpt9.txt", "prn "}) {
+  // The superscripts one to three, in Windows' western code page.
+  for (const char* name :
+       {"Echo.", "Echo ", "..", "AUX", "aux.pln", "Com1 .a.b", "NUL", "conout$", "lpt9.txt", "prn ",
+        "COM0", "lpt0.rsb", "COM\xB9", "lpt\xB2.txt", "Com\xB3 .pln"}) {
     EXPECT_FALSE(IsOpenableName(name)) << name;
   }
-  for (const char* name :
-       {"Echo..cmp", ".plan", "auxiliary.pln", "com10", "x.nul", "con-1", "Track 02.ogg"}) {
+  for (const char* name : {"Echo..cmp", ".plan", "auxiliary.pln", "com10", "x.nul", "con-1",
+                           "Track 02.ogg", "com", "lpt.txt", "COM\xBC", "com\xB9\xB9"}) {
     EXPECT_TRUE(IsOpenableName(name)) << name;
   }
 }

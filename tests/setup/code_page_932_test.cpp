@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <windows.h>
 
+#include <regex>
+
 #include "host/code_page.h"
 #include "host/files.h"
 #include "host/text.h"
@@ -61,20 +63,67 @@ TEST_F(CodePage932, CampaignsOfTwoByteNamesMigrateWholeAndApart) {
   EXPECT_FALSE(IsFolder(destination + "data\\text\\" + so + "french"));
 }
 
-// Windows counts a path by its characters, which have two bytes each here.
-TEST_F(CodePage932, ADestinationIsAsLongAsItHasCharacters) {
+// Windows counts a path by its characters, which have two bytes each here; the game and its
+// runtime, programs of the code page, hold their paths in MAX_PATH bytes. Through the installer
+// there are more characters to spare than bytes, so either count can be the one that refuses.
+TEST_F(CodePage932, ADestinationIsCountedInCharactersForWindowsAndInBytesForTheGame) {
   std::vector<std::string> log;
-  const SetupHost host{.log = [&](const std::string& line, bool) { log.push_back(line); }};
+  const SetupHost host{.log = [&](const std::string& line, bool) { log.push_back(line); },
+                       .runtime_name = "Halvorn.exe"};
   DestinationClaim claim;
   const InstallState state{{}, host, claim};
-  const size_t longest = LongestDestination(state, /*unpacks=*/false);
+  const DestinationRoom longest = LongestDestination(state, /*unpacks=*/true);
+  ASSERT_LT(longest.characters + 4, longest.bytes);
+  // As many characters as Windows takes, and as many bytes as the game does.
   std::string destination = "C:\\";
-  for (size_t characters = 4; characters < longest; ++characters) destination += a;
-  destination += "\\";
-  EXPECT_TRUE(LeavesRoomForTheFiles(state, destination, /*unpacks=*/false));
-  EXPECT_FALSE(LeavesRoomForTheFiles(state, destination + a + "\\", /*unpacks=*/false));
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_THAT(log[0], testing::HasSubstr(" has " + std::to_string(longest + 2) + " characters"));
+  for (size_t letter = 0; letter < longest.bytes - longest.characters; ++letter) destination += a;
+  destination += std::string(longest.characters - CharacterCount(destination) - 1, 'x') + "\\";
+  ASSERT_EQ(destination.size(), longest.bytes);
+  EXPECT_TRUE(LeavesRoomForTheFiles(state, destination, /*unpacks=*/true));
+  EXPECT_THAT(log, testing::IsEmpty());
+
+  EXPECT_FALSE(LeavesRoomForTheFiles(state, "C:\\x" + destination.substr(3), /*unpacks=*/true));
+  std::string one_byte_more = destination;
+  one_byte_more.replace(one_byte_more.find('x'), 1, a);
+  EXPECT_FALSE(LeavesRoomForTheFiles(state, one_byte_more, /*unpacks=*/true));
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_THAT(log[0], testing::HasSubstr(" has " + std::to_string(longest.characters + 1) +
+                                         " characters, and the install's files need one of at "
+                                         "most " +
+                                         std::to_string(longest.characters) + "."));
+  EXPECT_THAT(log[1], testing::HasSubstr(" has " + std::to_string(longest.bytes + 1) +
+                                         " bytes in Windows' language for non-Unicode programs"));
+}
+
+// A destination of two-byte letters that Windows would take, but in which the game could not find
+// its own program, stops before anything is written; the longest that the game takes plays.
+TEST_F(CodePage932, TheGameFindsItsFilesInTheLongestDestinationThatInstalls) {
+  // In names of 40 letters, which the host's file system takes.
+  const auto destination_of = [&](size_t bytes) {
+    std::string folder = scratch.Path();
+    for (size_t letters = 1; folder.size() + 3 < bytes; ++letters) {
+      folder += letters % 41 == 0 ? "\\" : a;
+    }
+    folder.resize(bytes - 1, 'x');
+    return folder + "\\";
+  };
+  destination = destination_of(270);
+  const ProgramResult refused = RunSetup({"--eaglewatch"});
+  std::smatch named;
+  ASSERT_TRUE(std::regex_search(refused.output, named,
+                                std::regex("bytes in Windows' language for non-Unicode programs, "
+                                           "in which the game names its files, and they need one "
+                                           "of at most (\\d+)\\.")))
+      << refused.output;
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_FALSE(IsFolder(destination));
+
+  destination = destination_of(std::stoul(named[1]));
+  ASSERT_EQ(destination.size(), std::stoul(named[1]));
+  const ProgramResult result = RunSetup({"--eaglewatch"});
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  ExpectPlays();
+  ExpectPlaysEagleWatch();
 }
 
 TEST_F(CodePage932, AGameInAFolderOfTwoByteNamesInstallsAsAnyOther) {

@@ -132,7 +132,7 @@ TEST_F(CopySteps, AGameFileThatCannotBeCopiedEndsTheInstallAfterTheOthersWereTri
               ElementsAre("Copying the data folder ...",
                           R"(!  could not copy data\map\M01.map (another program is using it))",
                           "!Some files could not be copied.", "Copying Eagle Watch (english) ...",
-                          R"(!  could not copy map\MP01.map (another program is using it))",
+                          R"(!  could not copy mpack\map\MP01.map (another program is using it))",
                           "!Some of Eagle Watch's files could not be copied."));
   EXPECT_THAT(FileNames(destination),
               IsSupersetOf({"data/texture/smoke.rsb", "mpack/texture/Halvorn.CXP"}));
@@ -189,16 +189,16 @@ const StepFault kStepFaults[] = {
      "mpack/save/Bravo.mpc"},
     {"a campaign of the pack that cannot be read",
      [](Steps& s) { return Lock(s.game + "data\\save\\Bravo.mpc"); }, &Steps::CopyPack,
-     kSomePackFiles, R"(!  could not copy save\Bravo.mpc (another program is using it))", nullptr},
+     kSomePackFiles, R"(!  could not copy mpack\save\Bravo.mpc (another program is using it))",
+     nullptr},
     {"a file in the way of a campaign's folder",
      [](Steps& s) {
        WriteText(s.destination + "mpack\\save\\Bravo", "");
        return Handle();
      },
      &Steps::CopyPack, kSomePackFiles,
-     "!  could not copy save\\Bravo\\mp01.sav (the file {destination}mpack\\save\\Bravo is in the "
-     "way of "
-     "its folder)",
+     "!  could not copy mpack\\save\\Bravo\\mp01.sav (the file {destination}mpack\\save\\Bravo is "
+     "in the way of its folder)",
      "mpack/save/Bravo.mpc"},
     {"a plan of the pack beside its look-alike",
      [](Steps& s) {
@@ -250,7 +250,7 @@ const StepFault kStepFaults[] = {
      nullptr, nullptr},
     {"a plan of the pack that cannot be read",
      [](Steps& s) { return Lock(s.game + "data\\plan\\Rooftop.pln"); }, &Steps::CopyPack,
-     kSomePackFiles, R"(!  could not copy plan\Rooftop.pln (another program is using it))",
+     kSomePackFiles, R"(!  could not copy mpack\plan\Rooftop.pln (another program is using it))",
      nullptr},
     {"a folder in the way of a plan",
      [](Steps& s) {
@@ -258,7 +258,7 @@ const StepFault kStepFaults[] = {
        return Handle();
      },
      &Steps::CopyPack, kSomePackFiles,
-     R"(!  could not copy plan\Rooftop.pln (a folder of that name is in the way))", nullptr},
+     R"(!  could not copy mpack\plan\Rooftop.pln (a folder of that name is in the way))", nullptr},
 };
 
 // With the folders of these steps in place of {game} and {destination}.

@@ -152,4 +152,58 @@ TEST(DestinationRoom, AFullDiskIsNamedAndKeepsTheOldFiles) {
   }
 }
 
+// The player's campaigns and plans are known from the listing, and one that passes Windows' limits
+// in the destination stops the install before anything is written, as its copy would: a campaign
+// of 100 letters has a folder too long in a destination of 140 characters.
+TEST(DestinationRoom, APlayersFileTooLongForTheDestinationIsRefusedFirst) {
+  const string campaign(100, 'c');
+  const string plan(110, 'p');
+  const struct {
+    const char* name;
+    std::vector<std::pair<string, string>> files;  // in the game's data folder
+    std::vector<string> options;
+    string too_long;  // in the destination
+    const char* refusal;
+    size_t longest;
+    const char* closing;
+  } cases[] = {
+      {"a campaign",
+       {{"save\\" + campaign + ".cmp", ""}, {"save\\" + campaign + "\\m01.sav", ""}},
+       {"--migrate"},
+       "data\\save\\" + campaign,
+       "could not create",
+       247,
+       "Some files could not be copied."},
+      {"a campaign of the pack",
+       {{"save\\" + campaign + ".mpc", ""}, {"save\\" + campaign + "\\mp01.sav", ""}},
+       {"--eaglewatch", "--ewmigrate"},
+       "mpack\\save\\" + campaign,
+       "could not create",
+       247,
+       "Some of Eagle Watch's files could not be copied."},
+      {"a plan",
+       {{"plan\\" + plan + ".pln", "m01.map"}},
+       {"--plans"},
+       "data\\plan\\" + plan + ".pln",
+       "could not copy",
+       259,
+       "Some files could not be copied."},
+  };
+  for (const auto& [name, files, options, too_long, refusal, longest, closing] : cases) {
+    SCOPED_TRACE(name);
+    SampleInstall sample;
+    for (const auto& [file, contents] : files) WriteText(sample.game + "data\\" + file, contents);
+    sample.MakeDestinationLong(140);
+    const ProgramResult result = sample.RunSetup(options);
+    const std::vector<string> lines = Lines(result.output);
+    ASSERT_GE(lines.size(), 2u) << result.output;
+    EXPECT_EQ(lines.end()[-2],
+              "  " + string(refusal) + " " + too_long + " (its path is too long for Windows: " +
+                  std::to_string((sample.destination + too_long).size()) +
+                  " characters, of which Windows takes " + std::to_string(longest) + ")");
+    sample.ExpectFailed(result, closing);
+    EXPECT_FALSE(IsFolder(sample.destination));
+  }
+}
+
 }  // namespace

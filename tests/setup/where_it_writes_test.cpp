@@ -128,8 +128,8 @@ struct LinkCase {
   const char* reason;
 };
 
-// A link anywhere in what the install fills: one into a game folder is refused before anything is
-// written; one out of the destination stops the install at the first file that would go through.
+// A link anywhere in what the install fills, into a game folder or out of the destination, is
+// refused before anything is written, and named by the first file that would go through.
 TEST(Links, NoFileLandsInAGameFolderOrOutsideTheDestination) {
   const LinkCase cases[] = {
       {"the pack's texts into the game's",
@@ -159,6 +159,29 @@ TEST(Links, NoFileLandsInAGameFolderOrOutsideTheDestination) {
        {"--eaglewatch", "--ewplans"},
        "{destination}mpack\\plan\\mp01.pln leads outside {destination}, which the install must "
        "not write to."},
+      {"the pack's campaigns out of the destination",
+       "mpack\\save",
+       "/elsewhere",
+       {"--eaglewatch", "--ewmigrate"},
+       "{destination}mpack\\save\\Bravo\\mp01.sav leads outside {destination}, which the install "
+       "must not write to."},
+      {"the saves out of the destination",
+       "data\\save",
+       "/elsewhere",
+       {"--migrate"},
+       "{destination}data\\save\\ leads outside {destination}, which the install must not write "
+       "to."},
+      {"the music out of the destination",
+       "music",
+       "/elsewhere",
+       {},
+       "{destination}music\\ leads outside {destination}, which the install must not write to."},
+      {"the mods out of the destination",
+       "mods",
+       "/elsewhere",
+       {},
+       "{destination}mods\\data\\ leads outside {destination}, which the install must not write "
+       "to."},
   };
   for (const LinkCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -180,10 +203,9 @@ TEST(Links, NoFileLandsInAGameFolderOrOutsideTheDestination) {
         Replaced(Replaced(test.reason, "{link}", link), "{destination}", sample.destination);
     sample.ExpectFailed(sample.RunSetup(options), reason);
     EXPECT_TRUE(game == ReadTree(sample.game));
+    EXPECT_TRUE(destination == ReadTree(sample.destination));
     if (test.target[0] == '/') {
       EXPECT_THAT(FileNames(target), testing::IsEmpty());
-    } else {
-      EXPECT_TRUE(destination == ReadTree(sample.destination));
     }
   }
 }

@@ -43,19 +43,34 @@ size_t FindLastOf(std::string_view text, std::string_view characters) {
 
 constexpr std::string_view kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
 // The last three are the superscripts one to three, which Windows takes for digits here.
-constexpr std::string_view kPortDigits = "0123456789\xb9\xb2\xb3";
+constexpr std::wstring_view kPortDigits = L"0123456789\u00b9\u00b2\u00b3";
 
 size_t ExtensionStart(std::string_view path) {
   const size_t last = FindLastOf(path, ".\\/");
   return last != kNone && path[last] == '.' ? last : path.size();
 }
 
+// A superscript is a character of some code pages and not of others, in which its byte of the
+// western one is another letter; so the digit is read as Windows reads the code page. The native
+// build reads none, and takes the western one.
+bool IsPortDigit(std::string_view character) {
+#ifdef _WIN32
+  wchar_t wide[2];
+  if (MultiByteToWideChar(CP_ACP, 0, character.data(), character.size(), wide, 2) != 1)
+    return false;
+  return kPortDigits.find(wide[0]) != std::wstring_view::npos;
+#else
+  return character.size() == 1 &&
+         kPortDigits.find(static_cast<unsigned char>(character[0])) != std::wstring_view::npos;
+#endif
+}
+
 // A device answers to its name in every folder, whatever spaces and extensions follow.
 bool IsDeviceName(std::string_view name) {
   std::string stem = LowerCase(name.substr(0, name.find('.')));
   stem.erase(stem.find_last_not_of(' ') + 1);
-  if (stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt"))) {
-    return kPortDigits.find(stem.back()) != kNone;
+  if (stem.size() > 3 && (stem.starts_with("com") || stem.starts_with("lpt"))) {
+    return IsPortDigit(std::string_view(stem).substr(3));
   }
   return std::ranges::count(kDevices, stem) > 0;
 }

@@ -6,8 +6,8 @@
 namespace gog {
 namespace {
 
-// The most that Inno Setup's compiler can be told to use, and more than a 32-bit program can
-// have beside all else that it holds.
+// The most that Inno Setup's compiler can be told to use. A stream that asks for more was made by
+// no installer: its properties are damaged.
 constexpr uint32_t kLargestDictionary = 1 << 30;
 
 // Both libraries name their stream's fields alike.
@@ -34,7 +34,7 @@ StreamStart LzmaDecoder::Start(const LzmaFormat& format, ByteView& input) {
   const std::unique_ptr<lzma_options_lzma, decltype(&std::free)> options(
       static_cast<lzma_options_lzma*>(filters[0].options), &std::free);
   dictionary_size_ = options->dict_size;
-  if (dictionary_size_ > kLargestDictionary) return StreamStart::OutOfMemory;
+  if (dictionary_size_ > kLargestDictionary) return StreamStart::Refused;
   // The dictionary is reserved here, whole.
   switch (lzma_raw_decoder(&stream_, filters)) {
     case LZMA_OK: return StreamStart::Started;

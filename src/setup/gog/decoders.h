@@ -40,7 +40,8 @@ class LzmaDecoder {
   ~LzmaDecoder() { lzma_end(&stream_); }
 
   // Begins a new stream with the properties at the front of `input`. Refused when they are missing
-  // or wrong.
+  // or wrong, or ask for a dictionary larger than an installer can have; OutOfMemory when this
+  // process cannot reserve one that an installer can.
   StreamStart Start(const LzmaFormat& format, ByteView& input);
   Decoding Step(ByteView& input, std::span<uint8_t>& output);
   // Why a stream did not start for memory, for the end of a reason.

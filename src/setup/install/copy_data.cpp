@@ -13,6 +13,7 @@
 #include "host/text.h"
 #include "setup/install/claim.h"
 #include "setup/install/copy_steps.h"
+#include "setup/install/destination_length.h"
 #include "setup/install/file_lists.h"
 #include "setup/install/game_files.h"
 #include "setup/install/migration.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr std::string_view kSaveFolder = "save\\";
 constexpr std::string_view kPlanFolder = "plan\\";
 constexpr char kPlaceholderSave[] = "save\\dummy.sav";
+constexpr char kSomeNotCopied[] = "Some files could not be copied.";
 
 // The game expects these, also while they are empty.
 constexpr const char* kStandardFolders[] = {"data\\save", "data\\temp", "data\\shell\\general",
@@ -200,10 +202,14 @@ bool CannotRead(const InstallState& state, const Selection& selection) {
 
 bool CheckDataFolder(const InstallState& state, const std::string& source,
                      const std::string& destination) {
-  const Selection selection = Select(state.options, source, destination + "data\\");
+  Selection selection = Select(state.options, source, destination + "data\\");
   if (!selection.failure.empty()) return CannotRead(state, selection);
-  return selection.has_game_files ||
-         state.Fail("None of the game's files were found in " + source + "data");
+  if (!selection.has_game_files) {
+    return state.Fail("None of the game's files were found in " + source + "data");
+  }
+  const std::vector<std::string> targets = Targets(selection);
+  return LandsInside(state, destination, destination, targets) &&
+         TargetsFit(state, destination, targets, kSomeNotCopied);
 }
 
 bool CopyDataFolder(const InstallState& state, const std::string& source,
@@ -218,7 +224,7 @@ bool CopyDataFolder(const InstallState& state, const std::string& source,
   }
   for (const char* folder : kStandardFolders) MakeFolders(destination + folder);
   if (!CopyAll(state, source + "data\\", destination + "data\\", selection)) {
-    return state.Fail("Some files could not be copied.");
+    return state.Fail(kSomeNotCopied);
   }
   LogSummary(state, source, selection);
   return true;

@@ -7,6 +7,7 @@
 #include "host/text.h"
 #include "setup/install/claim.h"
 #include "setup/install/copy_steps.h"
+#include "setup/install/destination_length.h"
 #include "setup/install/file_lists.h"
 #include "setup/install/game_files.h"
 #include "setup/install/migration.h"
@@ -16,28 +17,39 @@ namespace {
 
 using std::to_string;
 
+constexpr char kSomeNotCopied[] = "Some of Eagle Watch's files could not be copied.";
+
 struct Transfer {
   const InstallState& state;
   std::string data_folder;
   std::string destination;
   std::string mpack = destination + "mpack\\";
 
+  // Named as the player finds it in the install.
   bool Copy(const std::string& file, decltype(CopyIntoTree) copy = CopyIntoTree) const {
     return copy(data_folder, mpack, file) ||
-           state.Fail("  could not copy " + file + WhyCopyFailed(data_folder + file, mpack + file));
+           state.Fail("  could not copy mpack\\" + file +
+                      WhyCopyFailed(data_folder + file, mpack + file));
+  }
+
+  // Whether every file of the migration would land inside the destination, and fit there.
+  bool Admits(const Migration& migration) const {
+    std::vector<std::string> targets;
+    std::vector<std::string> in_destination;
+    Migrate(migration, [&](const std::string& file) {
+      targets.push_back(file);
+      in_destination.push_back("mpack\\" + file);
+      return true;
+    });
+    return LandsInside(state, destination, mpack, targets) &&
+           TargetsFit(state, destination, in_destination, kSomeNotCopied);
   }
 
   // The player's files, like the pack's own, are all tried before a failure ends the install.
   bool MigrateAll(const Migration& migration) const {
-    std::vector<std::string> targets;
-    Migrate(migration, [&](const std::string& file) {
-      targets.push_back(file);
-      return true;
-    });
-    if (!LandsInside(state, destination, mpack, targets)) return false;
+    if (!Admits(migration)) return false;
     const auto copy = [&](const std::string& file) { return Copy(file, MigrateFile); };
-    return Migrate(migration, copy) == migration.items.size() ||
-           state.Fail("Some of Eagle Watch's files could not be copied.");
+    return Migrate(migration, copy) == migration.items.size() || state.Fail(kSomeNotCopied);
   }
 };
 
@@ -76,7 +88,7 @@ bool CopyListedFiles(const Transfer& transfer, const std::vector<std::string>& w
   state.host.progress(total, total);
 
   if (copied + missing < total) {
-    return state.Fail("Some of Eagle Watch's files could not be copied.");
+    return state.Fail(kSomeNotCopied);
   }
   if (copied < total / 2) {
     return state.Fail("Only " + to_string(copied) + " of Eagle Watch's " + to_string(total) +
@@ -156,11 +168,24 @@ bool MigratePlans(const Transfer& transfer) {
 
 }  // namespace
 
-bool CheckEagleWatch(const InstallState& state, const std::string& data_folder) {
-  const Transfer transfer{state, data_folder, ""};
-  std::vector<std::string> files;
-  return (!state.options.migrate_eagle_watch_campaigns || CampaignFiles(transfer, files)) &&
-         (!state.options.migrate_eagle_watch_plans || PlanFiles(transfer, files));
+bool CheckEagleWatch(const InstallState& state, const std::string& data_folder,
+                     const std::string& destination, const std::string& language) {
+  const Transfer transfer{state, data_folder, destination};
+  const bool campaigns_asked = state.options.migrate_eagle_watch_campaigns;
+  const bool plans_asked = state.options.migrate_eagle_watch_plans;
+  std::vector<std::string> campaigns;
+  std::vector<std::string> plans;
+  if ((campaigns_asked && !CampaignFiles(transfer, campaigns)) ||
+      (plans_asked && !PlanFiles(transfer, plans)) ||
+      !LandsInside(state, destination, transfer.mpack, WantedFiles(language))) {
+    return false;
+  }
+  if (campaigns_asked && !transfer.Admits(CampaignMigration(campaigns, kEagleWatchCampaignExtension,
+                                                            transfer.mpack))) {
+    return false;
+  }
+  return !plans_asked || (LandsInside(state, destination, transfer.mpack, {"plan\\"}) &&
+                          transfer.Admits(PlanMigration(plans, transfer.mpack)));
 }
 
 bool CopyEagleWatch(const InstallState& state, const std::string& data_folder,

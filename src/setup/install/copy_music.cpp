@@ -35,12 +35,23 @@ bool ListMusic(const InstallState& state, const std::string& from, std::vector<s
          state.Fail("Could not read the music: " + failure + ".");
 }
 
+// Every folder and file that the step may write, relative to the destination.
+std::vector<std::string> Targets(const std::vector<std::string>& files,
+                                 const std::vector<std::string>& folders) {
+  std::vector<std::string> targets = {"music\\"};
+  for (const std::string& folder : folders) targets.push_back("music\\" + folder + "\\");
+  for (const std::string& file : files) targets.push_back("music\\" + file);
+  return targets;
+}
+
 }  // namespace
 
-bool CheckMusic(const InstallState& state, const std::string& source) {
+bool CheckMusic(const InstallState& state, const std::string& source,
+                const std::string& destination) {
   std::vector<std::string> files;
   std::vector<std::string> folders;
-  return ListMusic(state, source + "MUSIC\\", files, folders);
+  return ListMusic(state, source + "MUSIC\\", files, folders) &&
+         LandsInside(state, destination, destination, Targets(files, folders));
 }
 
 bool CopyMusic(const InstallState& state, const std::string& source,
@@ -51,10 +62,7 @@ bool CopyMusic(const InstallState& state, const std::string& source,
   std::vector<std::string> files;
   std::vector<std::string> folders;
   if (!ListMusic(state, from, files, folders)) return false;
-  std::vector<std::string> targets = {"music\\"};
-  for (const std::string& folder : folders) targets.push_back("music\\" + folder + "\\");
-  for (const std::string& file : files) targets.push_back("music\\" + file);
-  if (!LandsInside(state, destination, destination, targets)) return false;
+  if (!LandsInside(state, destination, destination, Targets(files, folders))) return false;
   LowerCaseMusicFolder(state, destination);
   MakeFolders(to);
 

@@ -13,11 +13,15 @@ inline std::string Counted(size_t count, const std::string& thing) {
 }
 
 // Before anything is written, these find what would stop their step: a folder that cannot be
-// listed, and a file to take that Windows' calls cannot open. Each says why.
+// listed, a file to take that Windows' calls cannot open, one that would land outside the
+// destination or in a game folder, and one whose path there is too long. Each says why, as the
+// step itself would.
 bool CheckDataFolder(const InstallState& state, const std::string& source,
                      const std::string& destination);
-bool CheckMusic(const InstallState& state, const std::string& source);
-bool CheckEagleWatch(const InstallState& state, const std::string& data_folder);
+bool CheckMusic(const InstallState& state, const std::string& source,
+                const std::string& destination);
+bool CheckEagleWatch(const InstallState& state, const std::string& data_folder,
+                     const std::string& destination, const std::string& language);
 
 bool CopyDataFolder(const InstallState& state, const std::string& source,
                     const std::string& destination);

@@ -6,12 +6,28 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "setup/install/state.h"
 
-// With its trailing backslash. `unpacks`: the installer's files are unpacked into a work folder in
-// the destination first.
-size_t LongestDestination(const InstallState& state, bool unpacks);
+// The longest destination, with its trailing backslash: in characters for the setup's own calls,
+// and in bytes of the code page for the files that the game and its runtime open, which differ
+// where the code page has letters of two bytes.
+struct DestinationRoom {
+  size_t characters;
+  size_t bytes;
+};
 
-// False, after saying so, when `destination`, in its full form, is longer.
+// `unpacks`: the installer's files are unpacked into a work folder in the destination first.
+DestinationRoom LongestDestination(const InstallState& state, bool unpacks);
+
+// False, after saying so, when `destination`, in its full form, is longer by either count.
 bool LeavesRoomForTheFiles(const InstallState& state, const std::string& destination, bool unpacks);
+
+// The files that a step takes beyond the lists, the player's campaigns and plans and the other
+// editions' texts, have names known from their listing. False, after a line for each that would
+// not fit and the closing sentence `some_failed`, when one of `targets`, relative to the
+// destination (a folder with its trailing backslash), has a path there longer than Windows' calls
+// take.
+bool TargetsFit(const InstallState& state, const std::string& destination,
+                const std::vector<std::string>& targets, const std::string& some_failed);

@@ -83,7 +83,7 @@ bool FindGameData(Job& job) {
 
 bool CheckGameFiles(const Job& job) {
   return CheckDataFolder(job.state, job.source, job.destination) &&
-         CheckMusic(job.state, job.source);
+         CheckMusic(job.state, job.source, job.destination);
 }
 
 bool LoadEagleWatchExecutable(const InstallState& state, const std::string& path,
@@ -135,7 +135,8 @@ bool LoadEagleWatch(Job& job) {
 }
 
 bool CheckEagleWatchFiles(const Job& job) {
-  return !job.eagle_watch || CheckEagleWatch(job.state, job.eagle_watch->data_folder);
+  return !job.eagle_watch || CheckEagleWatch(job.state, job.eagle_watch->data_folder,
+                                             job.destination, job.eagle_watch->language);
 }
 
 bool Recompile(Job& job) {

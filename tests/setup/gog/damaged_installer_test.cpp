@@ -176,8 +176,7 @@ TEST(DamagedInstaller, HeaderIsChecked) {
       {"no LZMA properties", header({"", true}), kHeaderNotUnpacked},
       {"not LZMA", header({packed.content.substr(0, 5) + "\xFF" + stream, true}),
        kHeaderNotUnpacked},
-      {"4 GiB dictionary", header({"\x5D\xFF\xFF\xFF\xFF" + stream, true}),
-       std::string(kHeaderNotUnpacked) + " (not enough memory for its 4095 MiB dictionary)"},
+      {"4 GiB dictionary", header({"\x5D\xFF\xFF\xFF\xFF" + stream, true}), kHeaderNotUnpacked},
       {"endless", header(Compressed(sound + std::string(64 << 20, '\0'))), kHeaderNotUnpacked},
       {"empty", header({}), kHeaderNotRead},
       {"longest text", FirstText(65536), ""},
@@ -237,10 +236,8 @@ TEST(DamagedInstaller, SizesAreNeitherCutNorTrusted) {
       {"stored end wraps", Data(kStored, kSize, kLargest), kCutShort},
       {"zlib size", ZlibSize(kFourGiB + kZlibSize), kPartNotUnpacked},
       {"zlib size just below 4 GiB", ZlibSize(kFourGiB - 1), kPartNotUnpacked},
-      {"1.5 GiB LZMA2 dictionary", ChunkBytes(0, {37}),
-       std::string(kFileNotUnpacked) + " (not enough memory for its 1536 MiB dictionary)"},
-      {"4 GiB LZMA2 dictionary", ChunkBytes(0, {40}),
-       std::string(kFileNotUnpacked) + " (not enough memory for its 4095 MiB dictionary)"},
+      {"1.5 GiB LZMA2 dictionary", ChunkBytes(0, {37}), kFileNotUnpacked},
+      {"4 GiB LZMA2 dictionary", ChunkBytes(0, {40}), kFileNotUnpacked},
   });
 }
 
