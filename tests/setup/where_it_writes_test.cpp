@@ -3,6 +3,8 @@
 // file through a link into the game's folders or out of the destination.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,84 @@ TEST(Links, NoFileLandsInAGameFolderOrOutsideTheDestination) {
     } else {
       EXPECT_TRUE(destination == ReadTree(sample.destination));
     }
+  }
+}
+
+int64_t SizeOf(const string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+  return (int64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+// Every file and folder under the destination, without reading a byte of the large ones.
+std::vector<string> Entries(const string& destination) {
+  std::vector<string> files;
+  std::vector<string> folders;
+  string failure;
+  EXPECT_TRUE(ListTree(destination, "", files, folders, failure)) << failure;
+  files.insert(files.end(), folders.begin(), folders.end());
+  std::ranges::sort(files);
+  return files;
+}
+
+// Ended at any moment of its copy steps, a setup leaves nothing that the next whole install keeps:
+// no part of a file, under its own name or another, while the player's own files stay. The files
+// that take most of the copy are large, so that most moments fall inside one.
+TEST(EndedRuns, LeaveNothingThatTheNextInstallKeeps) {
+  const std::vector<string> options = {"--migrate", "--plans", "--eaglewatch", "--ewmigrate",
+                                       "--ewplans"};
+  SampleInstall sample;
+  constexpr int64_t kLarge = int64_t{64} << 20;
+  const std::vector<string> large = {"data\\texture\\fence.rsb",   "data\\map\\M01\\bricks.rsb",
+                                     "data\\plan\\Rooftop.pln",    "data\\plan\\mp01.pln",
+                                     "data\\save\\Alpha\\m01.sav", "data\\save\\Bravo\\mp01.sav"};
+  for (const string& file : large) Resize(sample.game + file, kLarge);
+  const std::vector<string> players = {"Halvorn.exe~", "data\\plan\\~my plan.pln"};
+
+  const string whole_destination = sample.destination;
+  sample.destination = sample.scratch / "Whole\\";
+  ASSERT_EQ(sample.RunSetup(options).exit_code, 0);
+  const std::vector<string> whole = Entries(sample.destination);
+  std::vector<string> large_copies;
+  for (const string& entry : whole) {
+    if (SizeOf(sample.destination + entry) == kLarge) large_copies.push_back(entry);
+  }
+  ASSERT_GE(large_copies.size(), large.size());
+  sample.destination = whole_destination;
+
+  for (const size_t moment : {0, 3, 10, 20, 30, 40, 50, 60}) {
+    SCOPED_TRACE("ended after " + std::to_string(moment) + " entries");
+    for (const string& file : players) WriteText(sample.destination + file, "the player's");
+    const Handle setup = StartProcess(QuotedCommandLine(sample.SetupCommand(options)),
+                                      {.output = sample.scratch / "ended.log"});
+    // The setup changes the tree while it is listed, which may then fail; another look follows.
+    ASSERT_TRUE(WaitFor([&] {
+      std::vector<string> files;
+      std::vector<string> folders;
+      string failure;
+      ListTree(sample.destination, "", files, folders, failure);
+      return WaitForSingleObject(setup.get(), 0) == WAIT_OBJECT_0 ||
+             files.size() + folders.size() >= moment + players.size() + 2;
+    }));
+    TerminateProcess(setup.get(), 1);
+    WaitForSingleObject(setup.get(), INFINITE);
+
+    ASSERT_EQ(sample.RunSetup(options).exit_code, 0);
+    std::vector<string> expected = whole;
+    expected.insert(expected.end(), players.begin(), players.end());
+    std::ranges::sort(expected);
+    const std::vector<string> found = Entries(sample.destination);
+    std::vector<string> left;
+    std::vector<string> missing;
+    std::ranges::set_difference(found, expected, std::back_inserter(left));
+    std::ranges::set_difference(expected, found, std::back_inserter(missing));
+    EXPECT_THAT(left, testing::IsEmpty());
+    EXPECT_THAT(missing, testing::IsEmpty());
+    for (const string& file : players)
+      EXPECT_EQ(ReadText(sample.destination + file), "the player's");
+    for (const string& file : large_copies)
+      EXPECT_EQ(SizeOf(sample.destination + file), kLarge) << file;
+    DeleteTree(sample.destination);
   }
 }
 

@@ -15,8 +15,7 @@ namespace {
 // The room that the longest names leave for the destination.
 class Room {
  public:
-  // `path` is relative to the destination. The temporary name that a file is written under first
-  // is no longer than its own.
+  // `path` is relative to the destination.
   void File(std::string_view path) {
     Take(kLongestFilePath, path.size());
     const size_t folder_end = path.rfind('\\');
@@ -39,6 +38,7 @@ size_t LongestDestination(const InstallState& state, bool unpacks) {
   Room room;
   const std::string recompile = std::string(rc::kRecompileFolder) + "\\";
   for (const char* name : rc::kRecompileFileNames) room.File(recompile + name);
+  room.File(std::string(kWriteFolder) + "\\" + kLongestPartialWrite);
   room.File(state.host.runtime_name);
   room.File("data\\Constants.txt");
   room.File("music\\PUT MUSIC TRACKS HERE.txt");
