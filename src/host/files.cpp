@@ -35,6 +35,8 @@ void MakeWritable(const std::string& path) {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+bool IsOnlyName(const std::string& path);
+
 // What a writer made under a temporary name.
 enum class Made { kNothing, kPart, kWhole };
 
@@ -131,6 +133,30 @@ Handle OpenForReading(const std::string& path) {
       CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
+// Deletes a file of a folder that is being emptied, by its long path. Wine would delete the file
+// that a link there leads to, and leave the link, so an empty file takes its name first; only a
+// read-only file, which cannot be replaced, loses that attribute.
+void DeleteLongFile(const std::wstring& path) {
+  for (int count = 0; count < kMostTemporaryNames; ++count) {
+    const std::wstring spare = path + L'~' + std::to_wstring(count);
+    HANDLE made = CreateFileW(spare.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      break;
+    }
+    CloseHandle(made);
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING;
+    if (!MoveFileExW(spare.c_str(), path.c_str(), flags)) {
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (!MoveFileExW(spare.c_str(), path.c_str(), flags)) DeleteFileW(spare.c_str());
+    }
+    break;
+  }
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(path.c_str());
+}
+
 // Empties a folder, given by its long path, and removes it; a link to a folder is removed, never
 // followed. The listing says which entries are links, from the tag of their reparse point.
 bool DeleteLongTree(const std::wstring& folder, DWORD attributes, DWORD reparse_tag) {
@@ -145,8 +171,7 @@ bool DeleteLongTree(const std::wstring& folder, DWORD attributes, DWORD reparse_
       if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         DeleteLongTree(path, entry.dwFileAttributes, entry.dwReserved0);
       } else {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
+        DeleteLongFile(path);
       }
     }
   }
@@ -222,8 +247,10 @@ bool ReadFileStart(const std::string& path, size_t limit, Bytes& bytes) {
   return succeeded;
 }
 
+// A read-only target must lose that attribute to be replaced, but the attributes of a file that a
+// link or a second name leads to are another's, and stay.
 bool CopyOverFile(const std::string& source, const std::string& target) {
-  MakeWritable(target);
+  if (HasAttribute(target, FILE_ATTRIBUTE_READONLY) && IsOnlyName(target)) MakeWritable(target);
   return CopyInPlaceOf(source, target, /*replace=*/true);
 }
 
@@ -286,6 +313,21 @@ std::wstring Located(const std::string& path) {
     rest.insert(0, place, cut);
     place.resize(cut);
   }
+}
+
+// Whether the path names a file of no other name, and where it is: no link leads elsewhere from it.
+bool IsOnlyName(const std::string& path) {
+  const Handle file = OpenToLocate(LongPath(path));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!file || !GetFileInformationByHandle(file.get(), &information) ||
+      information.nNumberOfLinks != 1) {
+    return false;
+  }
+  const size_t cut = LastBackslash(path);
+  const std::wstring place = Located(path.substr(0, cut)) + ToWide(path.substr(cut));
+  const std::wstring found = FinalPath(file.get());
+  return CompareStringOrdinal(place.data(), place.size(), found.data(), found.size(), TRUE) ==
+         CSTR_EQUAL;
 }
 
 }  // namespace

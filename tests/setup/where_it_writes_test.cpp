@@ -10,6 +10,7 @@
 
 #include "host/files.h"
 #include "host/text.h"
+#include "setup/install/claim.h"
 #include "setup/sample_install.h"
 #include "setup/troubled_compiler.h"
 #include "setup/window/form.h"
@@ -23,6 +24,13 @@ using std::string;
 string InUse(const string& destination) {
   return "Another setup is installing Halvorn in " + destination +
          ". Wait until it has finished, or choose another folder.";
+}
+
+string Replaced(string text, const string& mark, const string& value) {
+  for (size_t at = text.find(mark); at != string::npos; at = text.find(mark, at + value.size())) {
+    text.replace(at, mark.size(), value);
+  }
+  return text;
 }
 
 // The first setup waits in its compiler for as long as the gate is closed. A second one, from the
@@ -100,6 +108,66 @@ TEST(WorkFolders, ALeftoverIsRemovedWholeOrNotUsed) {
   }
 }
 
+// A claim that a setup left, cut short or whole, is taken over; whatever else has the claim's name
+// is somebody's, stays as it is, and is named as the cause. So is a file where a work folder goes.
+TEST(OneSetup, AClaimReplacesOnlyWhatASetupLeft) {
+  const struct {
+    const char* name;
+    const char* path;
+    void (*make)(const string& path);
+    const char* reason;  // empty when the install goes on
+  } cases[] = {
+      {"a claim that a power cut left", kClaimFile,
+       [](const string& path) {
+         WriteText(path, kClaimText);
+         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+       },
+       ""},
+      {"a claim cut short", kClaimFile,
+       [](const string& path) {
+         WriteText(path, "");
+         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+       },
+       ""},
+      {"a file of the player's", kClaimFile, [](const string& path) { WriteText(path, "mine"); },
+       "Could not write {path} (a file of that name is in the way)"},
+      {"a read-only file", kClaimFile,
+       [](const string& path) {
+         WriteText(path, "");
+         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+       },
+       "Could not write {path} (a file of that name is in the way)"},
+      {"a folder", kClaimFile, [](const string& path) { WriteText(path + "\\mine", "mine"); },
+       "Could not write {path} (a folder of that name is in the way)"},
+      {"a file where the compiler's work goes", "Halvorn setup - recompiling",
+       [](const string& path) { WriteText(path, "mine"); },
+       "Could not create {path} (a file of that name is in the way)"},
+      {"a file where the written files wait", "Halvorn setup - writing",
+       [](const string& path) { WriteText(path, "mine"); }, ""},
+  };
+  for (const auto& [name, place, make, reason] : cases) {
+    SCOPED_TRACE(name);
+    SampleInstall sample;
+    const string path = sample.destination + place;
+    make(path);
+    const auto before = ReadTree(sample.destination);
+    const ProgramResult result = sample.RunSetup();
+    if (*reason == '\0') {
+      // A claim goes with the install; somebody's file stays.
+      EXPECT_EQ(result.exit_code, 0) << result.output;
+      EXPECT_EQ(IsFile(path), before.contains(place) && before.at(place) == "mine");
+      EXPECT_EQ(OnDiskName(sample.destination + "Halvorn setup*"), IsFile(path) ? place : "");
+    } else {
+      // The player's entry bears a work folder's name, which ExpectFailed would take for one.
+      EXPECT_THAT("\n" + result.output,
+                  testing::EndsWith("\n" + Replaced(reason, "{path}", path) + "\n"));
+      EXPECT_EQ(result.exit_code, 1);
+      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      EXPECT_TRUE(before == ReadTree(sample.destination));
+    }
+  }
+}
+
 // Wine cannot remove a link of the host, where Windows would remove it and make the folder anew;
 // either way nothing goes through it.
 TEST(WorkFolders, AreNeverFollowedThroughALink) {
@@ -110,16 +178,12 @@ TEST(WorkFolders, AreNeverFollowedThroughALink) {
     MakeFolders(sample.destination);
     MakeFolderLink(sample.destination + work, sample.game + "data");
     const ProgramResult result = sample.RunSetup();
-    EXPECT_THAT(result.output, testing::HasSubstr("Could not delete " + sample.destination + work));
+    EXPECT_THAT(result.output,
+                testing::HasSubstr("Could not delete " + sample.destination + work + ", which "));
+    EXPECT_THAT(result.output,
+                testing::HasSubstr(": it is a link, which Windows did not remove.\n"));
     EXPECT_TRUE(before == ReadTree(sample.game));
   }
-}
-
-string Replaced(string text, const string& mark, const string& value) {
-  for (size_t at = text.find(mark); at != string::npos; at = text.find(mark, at + value.size())) {
-    text.replace(at, mark.size(), value);
-  }
-  return text;
 }
 
 struct LinkCase {
@@ -194,6 +258,44 @@ int64_t SizeOf(const string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
   return (int64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+// The setup's own files at the top of the destination take their places as the game's files do: a
+// link or a second name of a game file there is replaced, and the game's file stays as it was,
+// read-only as it was made.
+TEST(Links, TheSetupsOwnFilesReplaceALinkOrASecondNameAndNeverWriteThroughIt) {
+  const char* const places[] = {"Halvorn.exe",
+                                "avcodec-61.dll",
+                                "Halvorn-recomp-RainbowSix.so",
+                                "Halvorn-recomp-EagleWatch.so",
+                                "Eagle Watch.lnk",
+                                "VCT32150.dll"};
+  for (const bool second_name : {false, true}) {
+    for (const char* place : places) {
+      SCOPED_TRACE(string(second_name ? "a second name at " : "a link at ") + place);
+      SampleInstall sample;
+      WriteText(sample.game + "VCT32150.dll", "the voice codec");
+      WriteText(sample.game + "MVoice.vxp", "its driver");
+      const string game_file = sample.game + "RainbowSixMP.exe";
+      ASSERT_TRUE(SetFileAttributesA(game_file.c_str(), FILE_ATTRIBUTE_READONLY));
+      MakeFolders(sample.destination);
+      const string path = sample.destination + place;
+      if (second_name) {
+        ASSERT_TRUE(CreateHardLinkA(path.c_str(), game_file.c_str(), nullptr));
+      } else {
+        MakeFileLink(path, game_file);
+      }
+      const auto game = ReadTree(sample.game);
+
+      const ProgramResult result = sample.RunSetup({"--eaglewatch"});
+      EXPECT_EQ(result.exit_code, 0) << result.output;
+      EXPECT_TRUE(game == ReadTree(sample.game));
+      EXPECT_EQ(GetFileAttributesA(game_file.c_str()) & FILE_ATTRIBUTE_READONLY,
+                FILE_ATTRIBUTE_READONLY);
+      EXPECT_FALSE(ReadText(path) == game.at("RainbowSixMP.exe")) << "the game's file is there";
+      SetFileAttributesA(game_file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+  }
 }
 
 // Every file and folder under the destination, without reading a byte of the large ones.

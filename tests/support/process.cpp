@@ -111,7 +111,9 @@ HungUpPipe::HungUpPipe(std::string path)
 HungUpPipe::~HungUpPipe() { SetEvent(stop_.get()); }
 
 // Windows programs cannot wait for the host's, hence the loop.
-void MakeFolderLink(const std::string& link, const std::string& target) {
+namespace {
+
+void StartLink(const std::string& link, const std::string& target) {
   const auto on_host = [&](const std::string& path) {
     const std::string line = RunProgram({"winepath", "-u", path}).output;
     return line.substr(0, line.find('\n'));
@@ -125,6 +127,17 @@ void MakeFolderLink(const std::string& link, const std::string& target) {
   }
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);
+}
+
+}  // namespace
+
+void MakeFileLink(const std::string& link, const std::string& target) {
+  StartLink(link, target);
+  if (!WaitFor([&] { return IsFile(link); })) throw std::runtime_error("no link at " + link);
+}
+
+void MakeFolderLink(const std::string& link, const std::string& target) {
+  StartLink(link, target);
   if (!WaitFor([&] { return IsFolder(link); }) ||
       !(GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT)) {
     throw std::runtime_error("no link at " + link);

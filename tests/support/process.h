@@ -37,6 +37,8 @@ std::string WindowText(HWND window);
 // Makes a link of the host's to a folder, which this Wine shows as a junction: it cannot make one
 // itself. Throws when the link does not come about.
 void MakeFolderLink(const std::string& link, const std::string& target);
+// The same for a file, which this Wine shows as the file that it leads to.
+void MakeFileLink(const std::string& link, const std::string& target);
 
 // Makes a folder, or a file that holds the text, by a name as other systems make them: one that
 // Windows' calls would change or open as a device (a trailing dot or space, AUX), or one with

@@ -12,9 +12,6 @@
 
 namespace {
 
-// What a claim holds, so that one that a setup left is known from a player's file of that name.
-constexpr std::string_view kClaimText = "A setup of Halvorn is installing into this folder.\r\n";
-
 // Made with the claim's own attributes, so that a claim cut short by a power cut, empty or holding
 // only the start of the text, is known as well.
 bool IsClaim(const std::string& path, const Bytes& bytes) {
@@ -92,6 +89,7 @@ std::string WhyNotDeleted(const std::string& work) {
 // in it can be stale, and a link there would lead the work elsewhere, so nothing of it is used: a
 // folder that this run needs and cannot delete whole stops it. The unpacked game is not needed on
 // the road from a game folder, and one that stays does no harm there, nor does a file of that name.
+// Nor does a file where the written files wait: they are then written beside their places.
 bool RemoveLeftovers(const InstallState& state, const std::string& destination) {
   const bool unpacks = IsFile(FullPath(state.options.source));
   for (const char* name : kWorkFolders) {
@@ -99,7 +97,9 @@ bool RemoveLeftovers(const InstallState& state, const std::string& destination) 
     const bool needed = std::string_view(name) != kUnpackFolder || unpacks;
     if (GetFileAttributesA(work.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
     if (IsFile(work)) {
-      if (needed) return state.Fail("Could not create " + work + WhyNoFolder(work, 0));
+      if (needed && std::string_view(name) != kWriteFolder) {
+        return state.Fail("Could not create " + work + WhyNoFolder(work, 0));
+      }
       continue;
     }
     if (DeleteTree(work)) continue;
@@ -137,12 +137,14 @@ bool DestinationClaim::Take(const InstallState& state, const std::string& destin
   Handle lock = TakeClaimFile(state, destination);
   if (!lock || !RemoveLeftovers(state, destination)) return false;
   const std::string writes = destination + kWriteFolder;
-  if (!MakeNewFolder(writes)) {
-    return state.Fail("Could not create " + writes + WhyNoFolder(writes, GetLastError()));
+  if (!IsFile(writes)) {
+    if (!MakeNewFolder(writes)) {
+      return state.Fail("Could not create " + writes + WhyNoFolder(writes, GetLastError()));
+    }
+    writes_.emplace(writes);
   }
   lock_ = std::move(lock);
   destination_ = destination;
-  writes_.emplace(writes);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/files.h"
@@ -35,6 +36,8 @@ class DestinationClaim {
 // The file that stands for the claim, which no other setup can take while it is held. A setup
 // replaces or deletes only one that a setup made.
 constexpr char kClaimFile[] = "Halvorn setup - in use";
+// What it holds, so that one that a setup left is known from a player's file of that name.
+constexpr std::string_view kClaimText = "A setup of Halvorn is installing into this folder.\r\n";
 
 // False, naming the first, when one of the files `relative` to `folder` would land outside the
 // destination or in the Rainbow Six or Eagle Watch folder, through whatever link at whatever depth.
