@@ -259,10 +259,10 @@ bool CopyToNewFile(const std::string& source, const std::string& target) {
 }
 
 // Wine deletes the file that a link leads to, and leaves the link; an empty file of ours takes its
-// name first.
+// name first. Where none can, the file is deleted as it is: one that is in use or read-only stays.
 bool RemoveFile(const std::string& path) {
-  if (!IsFile(path)) return DeleteFileA(path.c_str());
-  return WriteWholeFile(path, "", 0) && DeleteFileA(path.c_str());
+  if (IsFile(path)) WriteWholeFile(path, "", 0);
+  return DeleteFileA(path.c_str());
 }
 
 bool RemoveEmptyFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()); }
