@@ -317,7 +317,9 @@ std::wstring Located(const std::string& path) {
 
 // Whether the path names a file of no other name, and where it is: no link leads elsewhere from it.
 bool IsOnlyName(const std::string& path) {
-  const Handle file = OpenToLocate(LongPath(path));
+  const Handle file = OwnHandle(CreateFileW(LongPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr));
   BY_HANDLE_FILE_INFORMATION information;
   if (!file || !GetFileInformationByHandle(file.get(), &information) ||
       information.nNumberOfLinks != 1) {

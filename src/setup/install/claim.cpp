@@ -47,7 +47,7 @@ Handle ReadClaim(const std::string& path, bool alone, Bytes& bytes) {
 }
 
 // The claim of a setup that another holds is in use, and readable; one that an ended setup left,
-// whoever has it open, is taken over. Everything else is somebody's file, which stays as it is.
+// which nobody holds, is taken over. Everything else is somebody's file, which stays as it is.
 Handle TakeClaimFile(const InstallState& state, const std::string& destination) {
   const std::string path = destination + kClaimFile;
   if (Handle lock = OpenClaimFile(path, CREATE_NEW)) return lock;
@@ -64,6 +64,8 @@ Handle TakeClaimFile(const InstallState& state, const std::string& destination) 
   Bytes bytes;
   if (!ReadClaim(path, /*alone=*/true, bytes)) {
     const DWORD refused = GetLastError();
+    // Another setup that held it has just let it go.
+    if (refused == ERROR_FILE_NOT_FOUND) return TakeClaimFile(state, destination);
     if (refused != ERROR_SHARING_VIOLATION) {
       return fail("Could not write " + path + WhyRefused(path, refused));
     }
