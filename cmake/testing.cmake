@@ -35,6 +35,15 @@ function(halvorn_code_page_932_test name target)
   set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_prefix_932)
 endfunction()
 
+# halvorn_without_root_power_test(NAME TARGET [ARGS...]): runs a test program again, with no more
+# power over files than a player has, with ARGS such as a --gtest_filter.
+function(halvorn_without_root_power_test name target)
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/without-root-power
+    ${PROJECT_SOURCE_DIR}/scripts/win $<TARGET_FILE:${target}> ${ARGN})
+  # Each stops the server of its prefix when it ends, which would end another's programs.
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_prefix_limited)
+endfunction()
+
 # halvorn_paths(TARGET MACRO=PATH...): Wine shows the host's files as drive Z.
 function(halvorn_paths target)
   foreach(definition ${ARGN})

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "host/code_page.h"
 #include "host/handle.h"
@@ -34,41 +35,74 @@ void MakeWritable(const std::string& path) {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+bool IsOnlyName(const std::string& path);
+
 // What a writer made under a temporary name.
 enum class Made { kNothing, kPart, kWhole };
 
 constexpr int kMostTemporaryNames = 1000;
 
-// Has `fill` make the file under a name of the target's folder that no entry has, and then moves
-// it into the target's place in one step. The name is no longer than the target's own, so that a
-// path that fits never fails for its temporary: kPartialWrite and a count take the place of its
-// first characters, whole ones, and the count skips the names that are taken, a player's backup as
-// much as a file that a setup ended too early left. Only what `fill` made is removed again.
-bool FillInPlaceOf(const std::string& target, bool replace,
-                   const std::function<Made(const std::string&)>& fill) {
+// The folder of the PartialWrites that lives, with its backslash; empty while none does.
+std::string partial_write_folder;
+
+// A name of the target's folder for its temporary, no longer than the target's own, so that a path
+// that fits never fails for its temporary: kPartialWrite and a count take the place of its first
+// characters, whole ones. Empty when the count does not fit.
+std::string NameBeside(const std::string& target, int count) {
   const size_t cut = LastBackslash(target) + 1;
   const std::wstring name = ToWide(target.substr(cut));
+  const std::wstring mark = ToWide(kPartialWrite + (count > 0 ? std::to_string(count) : ""));
+  if (mark.size() > name.size()) return "";
+  size_t rest = mark.size();
+  if (rest < name.size() && IS_LOW_SURROGATE(name[rest])) ++rest;
+  return target.substr(0, cut) + ToAnsi(mark + name.substr(rest));
+}
+
+enum class Placed { kYes, kNo, kOnAnotherDisk };
+
+// Has `fill` make the file under the first of the temporary names that no entry has, and then
+// moves it into the target's place in one step. The count skips the names that are taken: beside
+// the target, a player's backup as much as a file that a setup ended too early left. Only what
+// `fill` made is removed again.
+Placed FillUnderTemporaryName(const std::string& target, bool replace,
+                              const std::function<Made(const std::string&)>& fill,
+                              const std::function<std::string(int count)>& name) {
   for (int count = 0; count < kMostTemporaryNames; ++count) {
-    const std::wstring mark = ToWide(kPartialWrite + (count > 0 ? std::to_string(count) : ""));
-    if (mark.size() > name.size()) return false;
-    size_t rest = mark.size();
-    if (rest < name.size() && IS_LOW_SURROGATE(name[rest])) ++rest;
-    const std::string temporary = target.substr(0, cut) + ToAnsi(mark + name.substr(rest));
+    const std::string temporary = name(count);
+    if (temporary.empty()) return Placed::kNo;
     if (ToLower(temporary) == ToLower(target) ||
         GetFileAttributesA(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) {
       continue;
     }
     const Made made = fill(temporary);
-    if (made == Made::kNothing) return false;
+    if (made == Made::kNothing) return Placed::kNo;
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (made == Made::kWhole && MoveFileExA(temporary.c_str(), target.c_str(), flags)) return true;
+    if (made == Made::kWhole && MoveFileExA(temporary.c_str(), target.c_str(), flags)) {
+      return Placed::kYes;
+    }
     // The caller words the error of the call that failed.
     const DWORD error = GetLastError();
     DeleteFileA(temporary.c_str());
     SetLastError(error);
-    return false;
+    return made == Made::kWhole && error == ERROR_NOT_SAME_DEVICE ? Placed::kOnAnotherDisk
+                                                                  : Placed::kNo;
   }
-  return false;
+  return Placed::kNo;
+}
+
+// A move from the folder of PartialWrites onto another disk cannot be one step, so such a file is
+// made beside its target.
+bool FillInPlaceOf(const std::string& target, bool replace,
+                   const std::function<Made(const std::string&)>& fill) {
+  if (!partial_write_folder.empty()) {
+    const Placed placed = FillUnderTemporaryName(target, replace, fill, [](int count) {
+      return partial_write_folder + std::to_string(count);
+    });
+    if (placed != Placed::kOnAnotherDisk) return placed == Placed::kYes;
+  }
+  return FillUnderTemporaryName(target, replace, fill, [&](int count) {
+           return NameBeside(target, count);
+         }) == Placed::kYes;
 }
 
 // Windows would open a device in place of a file of that name, and reading it may never end.
@@ -99,6 +133,30 @@ Handle OpenForReading(const std::string& path) {
       CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
+// Deletes a file of a folder that is being emptied, by its long path. Wine would delete the file
+// that a link there leads to, and leave the link, so an empty file takes its name first; only a
+// read-only file, which cannot be replaced, loses that attribute.
+void DeleteLongFile(const std::wstring& path) {
+  for (int count = 0; count < kMostTemporaryNames; ++count) {
+    const std::wstring spare = path + L'~' + std::to_wstring(count);
+    HANDLE made = CreateFileW(spare.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      break;
+    }
+    CloseHandle(made);
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING;
+    if (!MoveFileExW(spare.c_str(), path.c_str(), flags)) {
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (!MoveFileExW(spare.c_str(), path.c_str(), flags)) DeleteFileW(spare.c_str());
+    }
+    break;
+  }
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(path.c_str());
+}
+
 // Empties a folder, given by its long path, and removes it; a link to a folder is removed, never
 // followed. The listing says which entries are links, from the tag of their reparse point.
 bool DeleteLongTree(const std::wstring& folder, DWORD attributes, DWORD reparse_tag) {
@@ -113,8 +171,7 @@ bool DeleteLongTree(const std::wstring& folder, DWORD attributes, DWORD reparse_
       if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         DeleteLongTree(path, entry.dwFileAttributes, entry.dwReserved0);
       } else {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
+        DeleteLongFile(path);
       }
     }
   }
@@ -166,6 +223,13 @@ bool WriteWholeFile(const std::string& path, const void* bytes, size_t count) {
   });
 }
 
+bool MakeWholeFile(const std::string& path, const std::function<bool(const std::string&)>& make) {
+  return FillInPlaceOf(path, /*replace=*/true, [&](const std::string& temporary) {
+    if (make(temporary)) return Made::kWhole;
+    return IsFile(temporary) ? Made::kPart : Made::kNothing;
+  });
+}
+
 bool ReadWholeFile(const std::string& path, Bytes& bytes) {
   const Handle file = OpenForReading(path);
   if (!file) return false;
@@ -183,8 +247,10 @@ bool ReadFileStart(const std::string& path, size_t limit, Bytes& bytes) {
   return succeeded;
 }
 
+// A read-only target must lose that attribute to be replaced, but the attributes of a file that a
+// link or a second name leads to are another's, and stay.
 bool CopyOverFile(const std::string& source, const std::string& target) {
-  MakeWritable(target);
+  if (HasAttribute(target, FILE_ATTRIBUTE_READONLY) && IsOnlyName(target)) MakeWritable(target);
   return CopyInPlaceOf(source, target, /*replace=*/true);
 }
 
@@ -192,7 +258,12 @@ bool CopyToNewFile(const std::string& source, const std::string& target) {
   return CopyInPlaceOf(source, target, /*replace=*/false);
 }
 
-bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()); }
+// Wine deletes the file that a link leads to, and leaves the link; an empty file of ours takes its
+// name first. Where none can, the file is deleted as it is: one that is in use or read-only stays.
+bool RemoveFile(const std::string& path) {
+  if (IsFile(path)) WriteWholeFile(path, "", 0);
+  return DeleteFileA(path.c_str());
+}
 
 bool RemoveEmptyFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()); }
 
@@ -242,6 +313,23 @@ std::wstring Located(const std::string& path) {
     rest.insert(0, place, cut);
     place.resize(cut);
   }
+}
+
+// Whether the path names a file of no other name, and where it is: no link leads elsewhere from it.
+bool IsOnlyName(const std::string& path) {
+  const Handle file = OwnHandle(CreateFileW(LongPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!file || !GetFileInformationByHandle(file.get(), &information) ||
+      information.nNumberOfLinks != 1) {
+    return false;
+  }
+  const size_t cut = LastBackslash(path);
+  const std::wstring place = Located(path.substr(0, cut)) + ToWide(path.substr(cut));
+  const std::wstring found = FinalPath(file.get());
+  return CompareStringOrdinal(place.data(), place.size(), found.data(), found.size(), TRUE) ==
+         CSTR_EQUAL;
 }
 
 }  // namespace
@@ -295,6 +383,15 @@ bool DeleteTree(const std::string& folder) {
     if (search != INVALID_HANDLE_VALUE) FindClose(search);
   }
   return DeleteLongTree(itself, attributes, entry.dwReserved0);
+}
+
+PartialWrites::PartialWrites(std::string folder) : folder_(std::move(folder)) {
+  partial_write_folder = WithTrailingBackslash(folder_);
+}
+
+PartialWrites::~PartialWrites() {
+  partial_write_folder.clear();
+  DeleteTree(folder_);
 }
 
 bool MakeNewFolder(const std::string& folder) {
@@ -417,6 +514,14 @@ const char* WhyNotOpenable(std::string_view name) {
 }
 
 }  // namespace
+
+bool IsFolderLink(const std::string& path) {
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(LongPath(path).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsFolderLink(entry);
+}
 
 void FindFolderLinks(const std::string& folder, std::vector<std::string>& links) {
   const std::string inside = WithTrailingBackslash(folder);

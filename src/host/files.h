@@ -4,6 +4,7 @@
 // (host/file_errors.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,11 +24,18 @@ std::wstring LongPath(const std::string& path);
 // True when the folder and all its parents exist afterwards.
 bool MakeFolders(const std::string& path);
 
-// The bytes of a file go first under a name of its folder that no entry has, which begins with this
-// and is no longer than the file's own, and then take its place in one step.
+// The bytes of a file go first under a temporary name, and then take its place in one step, which
+// replaces a link or a second name there and never writes through it. The name is in the folder
+// of a PartialWrites while one lives; otherwise, or where that folder is on another disk, it is a
+// name of the file's own folder that no entry has, which begins with this and is no longer than
+// the file's own.
 constexpr char kPartialWrite[] = "~";
+// The longest temporary name in the folder of a PartialWrites.
+constexpr char kLongestPartialWrite[] = "999";
 // A failure leaves the file as it was.
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t count);
+// The same for a file that `make` makes at the path that it is given.
+bool MakeWholeFile(const std::string& path, const std::function<bool(const std::string&)>& make);
 // Leaves `bytes` alone when the file cannot be opened.
 bool ReadWholeFile(const std::string& path, Bytes& bytes);
 // The first `limit` bytes, or all of a shorter file.
@@ -38,6 +46,7 @@ bool ReadFileStart(const std::string& path, size_t limit, Bytes& bytes);
 bool CopyOverFile(const std::string& source, const std::string& target);
 // Copies to a target that does not exist, and never replaces one that does.
 bool CopyToNewFile(const std::string& source, const std::string& target);
+// Removes the name itself: a link there goes, never what it leads to.
 bool RemoveFile(const std::string& path);
 // Removes the folder only when it holds nothing.
 bool RemoveEmptyFolder(const std::string& path);
@@ -60,6 +69,8 @@ bool IsLinkTag(uint32_t reparse_tag);
 
 // True when the folder itself was removed. A link to a folder is removed, never followed.
 bool DeleteTree(const std::string& folder);
+// Whether the entry itself is a link to a folder, as DeleteTree tells one.
+bool IsFolderLink(const std::string& path);
 // True when the folder was made now: one that is there already, perhaps another run's, is not.
 bool MakeNewFolder(const std::string& folder);
 // Appends every link to a folder that lies under the folder, at any depth, without following one.
@@ -86,6 +97,21 @@ std::string WhyUnopenable(const std::string& folder, const std::string& relative
 // Why a path that the player gave names nothing on the disk, as such a reason: the name that has a
 // letter which the code page lacks, and which became "?" on its way here. Empty when none has.
 std::string WhyUnspelled(const std::string& path);
+
+// While it lives, the writers above put the bytes of each file first in its folder, which the
+// caller made and which is the caller's alone, and it deletes the folder when it ends. What a run
+// that was ended there left then bears no name that a program reads, is nobody's file, and goes
+// with the folder. One lives at a time.
+class PartialWrites {
+ public:
+  explicit PartialWrites(std::string folder);
+  PartialWrites(const PartialWrites&) = delete;
+  PartialWrites& operator=(const PartialWrites&) = delete;
+  ~PartialWrites();
+
+ private:
+  std::string folder_;
+};
 
 // Deletes a work folder when its scope ends, however it ends.
 class ScopedWorkFolder {

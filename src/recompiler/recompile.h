@@ -12,10 +12,9 @@ namespace rc {
 
 // Made in the install folder for the C and the compiler's files, and deleted with all it holds.
 inline constexpr char kRecompileFolder[] = "Halvorn setup - recompiling";
-// What the work folder holds, by the names that Windows is given: the headers and the compiler's
-// files are written under a temporary name first, the C and the library are not.
-inline constexpr const char* kRecompileFileNames[] = {"rc_abi.h~", "rc_gen.h~",  "rc_game.c",
-                                                      "tcc.exe~",  "libtcc1.a~", "recompiled.so"};
+// What the work folder holds; the setup writes each file under a temporary name elsewhere first.
+inline constexpr const char* kRecompileFileNames[] = {"rc_abi.h", "rc_gen.h",  "rc_game.c",
+                                                      "tcc.exe",  "libtcc1.a", "recompiled.so"};
 
 // The libraries in the install folder, Rainbow Six's and Eagle Watch's, by the names that the
 // runtime loads them by.

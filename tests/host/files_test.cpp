@@ -321,17 +321,26 @@ TEST(ReparseTag, IsALinkWhenItNamesAnotherPlaceOrIsUnknown) {
   EXPECT_FALSE(IsLinkTag(IO_REPARSE_TAG_CLOUD_6));
 }
 
-// That the link itself goes cannot be shown here: Wine does not remove a link of the host.
-TEST_F(Files, DeletingATreeDoesNotFollowLinks) {
+// That a link to a folder itself goes cannot be shown here: Wine does not remove a link of the
+// host. A link to a file goes, and Wine would have deleted its target in its place.
+TEST_F(Files, DeletingATreeOrAFileDoesNotFollowLinks) {
   WriteText(scratch / "saves\\precious.cmp", "kept");
+  WriteReadOnly("saves\\Alpha.cmp", "kept");
   WriteText(scratch / "tree\\file", "");
   MakeFolderLink(scratch / "tree\\link", scratch / "saves");
+  MakeFileLink(scratch / "tree\\file link", scratch / "saves\\precious.cmp");
+  MakeFileLink(scratch / "tree\\read-only link", scratch / "saves\\Alpha.cmp");
   MakeFolderLink(scratch / "top", scratch / "saves");
+  MakeFileLink(scratch / "alone", scratch / "saves\\precious.cmp");
 
   DeleteTree(scratch / "tree");
   DeleteTree(scratch / "top\\");
-  EXPECT_FALSE(IsFile(scratch / "tree\\file"));
+  EXPECT_TRUE(RemoveFile(scratch / "alone"));
+  EXPECT_FALSE(IsFile(scratch / "tree\\file") || IsFile(scratch / "tree\\file link") ||
+               IsFile(scratch / "alone"));
   EXPECT_EQ(ReadText(scratch / "saves\\precious.cmp"), "kept");
+  EXPECT_EQ(ReadText(scratch / "saves\\Alpha.cmp"), "kept");
+  EXPECT_TRUE(GetFileAttributesA((scratch / "saves\\Alpha.cmp").c_str()) & FILE_ATTRIBUTE_READONLY);
 }
 
 }  // namespace

@@ -385,6 +385,25 @@ TEST(ConsoleFaults, ASetupEndedInsideASaveLeavesNoPartOfIt) {
   EXPECT_TRUE(!fs::exists(save) || fs::file_size(save) == kSize);
 }
 
+// A folder of another user's, or a protected one: the reason is Windows', and the folder the
+// player chose is named, not a file of the setup's.
+TEST(AsAPlayer, ADestinationThatThePlayerMayNotWriteToIsNamedWithTheReason) {
+  const SampleInstall sample;
+  MakeFolders(sample.destination);
+  StartOnHost("/bin/chmod", {"555", HostPath(sample.destination)});
+  const string probe = sample.destination + "probe";
+  ASSERT_TRUE(WaitFor(
+      [&] { return GetFileAttributesA(sample.destination.c_str()) & FILE_ATTRIBUTE_READONLY; }));
+  ASSERT_FALSE(WriteWholeFile(probe, "", 0) && RemoveFile(probe))
+      << "run this as tests/support/without-root-power would";
+
+  sample.ExpectFailed(sample.RunSetup(), "Could not write in " + sample.destination +
+                                             " (Windows denies access to it)");
+  EXPECT_THAT(FileNames(sample.destination), testing::IsEmpty());
+  StartOnHost("/bin/chmod", {"755", HostPath(sample.destination)});
+  EXPECT_TRUE(WaitFor([&] { return WriteWholeFile(probe, "", 0) && RemoveFile(probe); }));
+}
+
 TEST(ConsoleFaults, AFileTooLargeForMemoryIsAnErrorAndNoCrash) {
   const SampleInstall sample;
   Resize(sample.game + "RainbowSix.exe", 0x7FFF0000);

@@ -3,11 +3,14 @@
 // file through a link into the game's folders or out of the destination.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/files.h"
 #include "host/text.h"
+#include "setup/install/claim.h"
 #include "setup/sample_install.h"
 #include "setup/troubled_compiler.h"
 #include "setup/window/form.h"
@@ -21,6 +24,13 @@ using std::string;
 string InUse(const string& destination) {
   return "Another setup is installing Halvorn in " + destination +
          ". Wait until it has finished, or choose another folder.";
+}
+
+string Replaced(string text, const string& mark, const string& value) {
+  for (size_t at = text.find(mark); at != string::npos; at = text.find(mark, at + value.size())) {
+    text.replace(at, mark.size(), value);
+  }
+  return text;
 }
 
 // The first setup waits in its compiler for as long as the gate is closed. A second one, from the
@@ -98,6 +108,66 @@ TEST(WorkFolders, ALeftoverIsRemovedWholeOrNotUsed) {
   }
 }
 
+// A claim that a setup left, cut short or whole, is taken over; whatever else has the claim's name
+// is somebody's, stays as it is, and is named as the cause. So is a file where a work folder goes.
+TEST(OneSetup, AClaimReplacesOnlyWhatASetupLeft) {
+  const struct {
+    const char* name;
+    const char* path;
+    void (*make)(const string& path);
+    const char* reason;  // empty when the install goes on
+  } cases[] = {
+      {"a claim that a power cut left", kClaimFile,
+       [](const string& path) {
+         WriteText(path, kClaimText);
+         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+       },
+       ""},
+      {"a claim cut short", kClaimFile,
+       [](const string& path) {
+         WriteText(path, "");
+         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+       },
+       ""},
+      {"a file of the player's", kClaimFile, [](const string& path) { WriteText(path, "mine"); },
+       "Could not write {path} (a file of that name is in the way)"},
+      {"a read-only file", kClaimFile,
+       [](const string& path) {
+         WriteText(path, "");
+         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+       },
+       "Could not write {path} (a file of that name is in the way)"},
+      {"a folder", kClaimFile, [](const string& path) { WriteText(path + "\\mine", "mine"); },
+       "Could not write {path} (a folder of that name is in the way)"},
+      {"a file where the compiler's work goes", "Halvorn setup - recompiling",
+       [](const string& path) { WriteText(path, "mine"); },
+       "Could not create {path} (a file of that name is in the way)"},
+      {"a file where the written files wait", "Halvorn setup - writing",
+       [](const string& path) { WriteText(path, "mine"); }, ""},
+  };
+  for (const auto& [name, place, make, reason] : cases) {
+    SCOPED_TRACE(name);
+    SampleInstall sample;
+    const string path = sample.destination + place;
+    make(path);
+    const auto before = ReadTree(sample.destination);
+    const ProgramResult result = sample.RunSetup();
+    if (*reason == '\0') {
+      // A claim goes with the install; somebody's file stays.
+      EXPECT_EQ(result.exit_code, 0) << result.output;
+      EXPECT_EQ(IsFile(path), before.contains(place) && before.at(place) == "mine");
+      EXPECT_EQ(OnDiskName(sample.destination + "Halvorn setup*"), IsFile(path) ? place : "");
+    } else {
+      // The player's entry bears a work folder's name, which ExpectFailed would take for one.
+      EXPECT_THAT("\n" + result.output,
+                  testing::EndsWith("\n" + Replaced(reason, "{path}", path) + "\n"));
+      EXPECT_EQ(result.exit_code, 1);
+      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      EXPECT_TRUE(before == ReadTree(sample.destination));
+    }
+  }
+}
+
 // Wine cannot remove a link of the host, where Windows would remove it and make the folder anew;
 // either way nothing goes through it.
 TEST(WorkFolders, AreNeverFollowedThroughALink) {
@@ -108,16 +178,12 @@ TEST(WorkFolders, AreNeverFollowedThroughALink) {
     MakeFolders(sample.destination);
     MakeFolderLink(sample.destination + work, sample.game + "data");
     const ProgramResult result = sample.RunSetup();
-    EXPECT_THAT(result.output, testing::HasSubstr("Could not delete " + sample.destination + work));
+    EXPECT_THAT(result.output,
+                testing::HasSubstr("Could not delete " + sample.destination + work + ", which "));
+    EXPECT_THAT(result.output,
+                testing::HasSubstr(": it is a link, which Windows did not remove.\n"));
     EXPECT_TRUE(before == ReadTree(sample.game));
   }
-}
-
-string Replaced(string text, const string& mark, const string& value) {
-  for (size_t at = text.find(mark); at != string::npos; at = text.find(mark, at + value.size())) {
-    text.replace(at, mark.size(), value);
-  }
-  return text;
 }
 
 struct LinkCase {
@@ -207,6 +273,122 @@ TEST(Links, NoFileLandsInAGameFolderOrOutsideTheDestination) {
     if (test.target[0] == '/') {
       EXPECT_THAT(FileNames(target), testing::IsEmpty());
     }
+  }
+}
+
+int64_t SizeOf(const string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+  return (int64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+// The setup's own files at the top of the destination take their places as the game's files do: a
+// link or a second name of a game file there is replaced, and the game's file stays as it was,
+// read-only as it was made.
+TEST(Links, TheSetupsOwnFilesReplaceALinkOrASecondNameAndNeverWriteThroughIt) {
+  const char* const places[] = {"Halvorn.exe",
+                                "avcodec-61.dll",
+                                "Halvorn-recomp-RainbowSix.so",
+                                "Halvorn-recomp-EagleWatch.so",
+                                "Eagle Watch.lnk",
+                                "VCT32150.dll"};
+  for (const bool second_name : {false, true}) {
+    for (const char* place : places) {
+      SCOPED_TRACE(string(second_name ? "a second name at " : "a link at ") + place);
+      SampleInstall sample;
+      WriteText(sample.game + "VCT32150.dll", "the voice codec");
+      WriteText(sample.game + "MVoice.vxp", "its driver");
+      const string game_file = sample.game + "RainbowSixMP.exe";
+      ASSERT_TRUE(SetFileAttributesA(game_file.c_str(), FILE_ATTRIBUTE_READONLY));
+      MakeFolders(sample.destination);
+      const string path = sample.destination + place;
+      if (second_name) {
+        ASSERT_TRUE(CreateHardLinkA(path.c_str(), game_file.c_str(), nullptr));
+      } else {
+        MakeFileLink(path, game_file);
+      }
+      const auto game = ReadTree(sample.game);
+
+      const ProgramResult result = sample.RunSetup({"--eaglewatch"});
+      EXPECT_EQ(result.exit_code, 0) << result.output;
+      EXPECT_TRUE(game == ReadTree(sample.game));
+      EXPECT_EQ(GetFileAttributesA(game_file.c_str()) & FILE_ATTRIBUTE_READONLY,
+                FILE_ATTRIBUTE_READONLY);
+      EXPECT_FALSE(ReadText(path) == game.at("RainbowSixMP.exe")) << "the game's file is there";
+      SetFileAttributesA(game_file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+  }
+}
+
+// Every file and folder under the destination, without reading a byte of the large ones.
+std::vector<string> Entries(const string& destination) {
+  std::vector<string> files;
+  std::vector<string> folders;
+  string failure;
+  EXPECT_TRUE(ListTree(destination, "", files, folders, failure)) << failure;
+  files.insert(files.end(), folders.begin(), folders.end());
+  std::ranges::sort(files);
+  return files;
+}
+
+// Ended at any moment of its copy steps, a setup leaves nothing that the next whole install keeps:
+// no part of a file, under its own name or another, while the player's own files stay. The files
+// that take most of the copy are large, so that most moments fall inside one.
+TEST(EndedRuns, LeaveNothingThatTheNextInstallKeeps) {
+  const std::vector<string> options = {"--migrate", "--plans", "--eaglewatch", "--ewmigrate",
+                                       "--ewplans"};
+  SampleInstall sample;
+  constexpr int64_t kLarge = int64_t{64} << 20;
+  const std::vector<string> large = {"data\\texture\\fence.rsb",   "data\\map\\M01\\bricks.rsb",
+                                     "data\\plan\\Rooftop.pln",    "data\\plan\\mp01.pln",
+                                     "data\\save\\Alpha\\m01.sav", "data\\save\\Bravo\\mp01.sav"};
+  for (const string& file : large) Resize(sample.game + file, kLarge);
+  const std::vector<string> players = {"Halvorn.exe~", "data\\plan\\~my plan.pln"};
+
+  const string whole_destination = sample.destination;
+  sample.destination = sample.scratch / "Whole\\";
+  ASSERT_EQ(sample.RunSetup(options).exit_code, 0);
+  const std::vector<string> whole = Entries(sample.destination);
+  std::vector<string> large_copies;
+  for (const string& entry : whole) {
+    if (SizeOf(sample.destination + entry) == kLarge) large_copies.push_back(entry);
+  }
+  ASSERT_GE(large_copies.size(), large.size());
+  sample.destination = whole_destination;
+
+  for (const size_t moment : {0, 3, 10, 20, 30, 40, 50, 60}) {
+    SCOPED_TRACE("ended after " + std::to_string(moment) + " entries");
+    for (const string& file : players) WriteText(sample.destination + file, "the player's");
+    const Handle setup = StartProcess(QuotedCommandLine(sample.SetupCommand(options)),
+                                      {.output = sample.scratch / "ended.log"});
+    // The setup changes the tree while it is listed, which may then fail; another look follows.
+    ASSERT_TRUE(WaitFor([&] {
+      std::vector<string> files;
+      std::vector<string> folders;
+      string failure;
+      ListTree(sample.destination, "", files, folders, failure);
+      return WaitForSingleObject(setup.get(), 0) == WAIT_OBJECT_0 ||
+             files.size() + folders.size() >= moment + players.size() + 2;
+    }));
+    TerminateProcess(setup.get(), 1);
+    WaitForSingleObject(setup.get(), INFINITE);
+
+    ASSERT_EQ(sample.RunSetup(options).exit_code, 0);
+    std::vector<string> expected = whole;
+    expected.insert(expected.end(), players.begin(), players.end());
+    std::ranges::sort(expected);
+    const std::vector<string> found = Entries(sample.destination);
+    std::vector<string> left;
+    std::vector<string> missing;
+    std::ranges::set_difference(found, expected, std::back_inserter(left));
+    std::ranges::set_difference(expected, found, std::back_inserter(missing));
+    EXPECT_THAT(left, testing::IsEmpty());
+    EXPECT_THAT(missing, testing::IsEmpty());
+    for (const string& file : players)
+      EXPECT_EQ(ReadText(sample.destination + file), "the player's");
+    for (const string& file : large_copies)
+      EXPECT_EQ(SizeOf(sample.destination + file), kLarge) << file;
+    DeleteTree(sample.destination);
   }
 }
 

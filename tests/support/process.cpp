@@ -110,21 +110,40 @@ HungUpPipe::HungUpPipe(std::string path)
 
 HungUpPipe::~HungUpPipe() { SetEvent(stop_.get()); }
 
-// Windows programs cannot wait for the host's, hence the loop.
-void MakeFolderLink(const std::string& link, const std::string& target) {
-  const auto on_host = [&](const std::string& path) {
-    const std::string line = RunProgram({"winepath", "-u", path}).output;
-    return line.substr(0, line.find('\n'));
-  };
-  std::string command = "/bin/ln -s \"" + on_host(target) + "\" \"" + on_host(link) + '"';
+std::string HostPath(const std::string& path) {
+  const std::string line = RunProgram({"winepath", "-u", path}).output;
+  return line.substr(0, line.find('\n'));
+}
+
+void StartOnHost(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string command = program;
+  for (const std::string& argument : arguments) command += " \"" + argument + '"';
   STARTUPINFOA startup{.cb = sizeof startup};
   PROCESS_INFORMATION started;
-  if (!CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &started)) {
-    throw std::runtime_error("cannot start ln");
+  if (!CreateProcessA(("Z:" + program).c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &started)) {
+    throw std::runtime_error("cannot start " + program);
   }
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);
+}
+
+// Windows programs cannot wait for the host's, hence the loops.
+namespace {
+
+void StartLink(const std::string& link, const std::string& target) {
+  StartOnHost("/bin/ln", {"-s", HostPath(target), HostPath(link)});
+}
+
+}  // namespace
+
+void MakeFileLink(const std::string& link, const std::string& target) {
+  StartLink(link, target);
+  if (!WaitFor([&] { return IsFile(link); })) throw std::runtime_error("no link at " + link);
+}
+
+void MakeFolderLink(const std::string& link, const std::string& target) {
+  StartLink(link, target);
   if (!WaitFor([&] { return IsFolder(link); }) ||
       !(GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT)) {
     throw std::runtime_error("no link at " + link);

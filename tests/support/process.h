@@ -34,9 +34,17 @@ bool WaitFor(const std::function<bool()>& condition);
 // Works on another program's controls too, which GetWindowText does not.
 std::string WindowText(HWND window);
 
+// The path as the host names it.
+std::string HostPath(const std::string& path);
+// Starts a program of the host's, by its path there, which a Windows program cannot wait for.
+// Paths among the arguments are the host's (HostPath). Throws when it cannot be started.
+void StartOnHost(const std::string& program, const std::vector<std::string>& arguments);
+
 // Makes a link of the host's to a folder, which this Wine shows as a junction: it cannot make one
 // itself. Throws when the link does not come about.
 void MakeFolderLink(const std::string& link, const std::string& target);
+// The same for a file, which this Wine shows as the file that it leads to.
+void MakeFileLink(const std::string& link, const std::string& target);
 
 // Makes a folder, or a file that holds the text, by a name as other systems make them: one that
 // Windows' calls would change or open as a device (a trailing dot or space, AUX), or one with

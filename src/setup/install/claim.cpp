@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/file_errors.h"
 #include "host/files.h"
 #include "setup/install/destination.h"
 #include "setup/install/paths.h"
@@ -11,30 +12,105 @@
 
 namespace {
 
-// Open with no sharing, nobody else opens it; it goes when its handle is closed, which Windows does
-// for a setup that was ended too. Its name is shorter than a work folder's, and its path may reach
+// Made with the claim's own attributes, so that a claim cut short by a power cut, empty or holding
+// only the start of the text, is known as well.
+bool IsClaim(const std::string& path, const Bytes& bytes) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return kClaimText.starts_with(text) && attributes != INVALID_FILE_ATTRIBUTES &&
+         (!text.empty() || (attributes & FILE_ATTRIBUTE_HIDDEN));
+}
+
+// Others may read it while it is held, and nobody else may write it or take it. Windows deletes
+// it when its handle is closed, which it does for a setup that was ended too. Its path may reach
 // beyond MAX_PATH, so that it stops no destination that would have worked.
-Handle OpenClaimFile(const std::string& path) {
-  return OwnHandle(CreateFileW(LongPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                               nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+Handle OpenClaimFile(const std::string& path, DWORD disposition) {
+  Handle file = OwnHandle(CreateFileW(LongPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ, nullptr, disposition,
+                                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  // The text is only for the next setup to read; a claim that holds none is held all the same.
+  DWORD written = 0;
+  if (file) WriteFile(file.get(), kClaimText.data(), kClaimText.size(), &written, nullptr);
+  return file;
+}
+
+// Reads what is there, by a handle that keeps everyone else out while it lives when `alone`.
+Handle ReadClaim(const std::string& path, bool alone, Bytes& bytes) {
+  const DWORD sharing = alone ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  Handle file = OwnHandle(CreateFileW(LongPath(path).c_str(), GENERIC_READ, sharing, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+  bytes.resize(kClaimText.size() + 1);
+  DWORD read = 0;
+  if (!file || !ReadFile(file.get(), bytes.data(), bytes.size(), &read, nullptr)) read = 0;
+  bytes.resize(read);
+  return file;
+}
+
+// The claim of a setup that another holds is in use, and readable; one that an ended setup left,
+// which nobody holds, is taken over. Everything else is somebody's file, which stays as it is.
+Handle TakeClaimFile(const InstallState& state, const std::string& destination) {
+  const std::string path = destination + kClaimFile;
+  if (Handle lock = OpenClaimFile(path, CREATE_NEW)) return lock;
+  const DWORD error = GetLastError();
+  const auto fail = [&](const std::string& why) {
+    state.LogError(why);
+    return nullptr;
+  };
+  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    return fail("Could not write in " + destination + WhyRefused(path, error));
+  }
+  if (IsFolder(path)) return fail("Could not write " + path + WhyRefused(path, error));
+  const std::string in_the_way = "Could not write " + path + " (a file of that name is in the way)";
+  Bytes bytes;
+  if (!ReadClaim(path, /*alone=*/true, bytes)) {
+    const DWORD refused = GetLastError();
+    // Another setup that held it has just let it go.
+    if (refused == ERROR_FILE_NOT_FOUND) return TakeClaimFile(state, destination);
+    if (refused != ERROR_SHARING_VIOLATION) {
+      return fail("Could not write " + path + WhyRefused(path, refused));
+    }
+    if (!ReadClaim(path, /*alone=*/false, bytes)) {
+      return fail("Could not write " + path + " (another program is using it)");
+    }
+    if (!IsClaim(path, bytes)) return fail(in_the_way);
+    return fail("Another setup is installing Halvorn in " + destination +
+                ". Wait until it has finished, or choose another folder.");
+  }
+  if (!IsClaim(path, bytes)) return fail(in_the_way);
+  if (Handle lock = OpenClaimFile(path, CREATE_ALWAYS)) return lock;
+  return fail("Could not write " + path + WhyRefused(path, GetLastError()));
+}
+
+// Deleting a work folder that an ended run left fails for a reason that the player can act on.
+std::string WhyNotDeleted(const std::string& work) {
+  return IsFolderLink(work) ? "it is a link, which Windows did not remove"
+                            : "a program may be using a file in it";
 }
 
 // A run that was ended leaves its work folder, which holds a game in the installer's case. What is
 // in it can be stale, and a link there would lead the work elsewhere, so nothing of it is used: a
 // folder that this run needs and cannot delete whole stops it. The unpacked game is not needed on
-// the road from a game folder, and one that stays does no harm there.
+// the road from a game folder, and one that stays does no harm there, nor does a file of that name.
+// Nor does a file where the written files wait: they are then written beside their places.
 bool RemoveLeftovers(const InstallState& state, const std::string& destination) {
   const bool unpacks = IsFile(FullPath(state.options.source));
   for (const char* name : kWorkFolders) {
     const std::string work = destination + name;
-    if (GetFileAttributesA(work.c_str()) == INVALID_FILE_ATTRIBUTES || DeleteTree(work)) continue;
-    if (std::string_view(name) == kUnpackFolder && !unpacks) {
+    const bool needed = std::string_view(name) != kUnpackFolder || unpacks;
+    if (GetFileAttributesA(work.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+    if (IsFile(work)) {
+      if (needed && std::string_view(name) != kWriteFolder) {
+        return state.Fail("Could not create " + work + WhyNoFolder(work, 0));
+      }
+      continue;
+    }
+    if (DeleteTree(work)) continue;
+    if (!needed) {
       state.LogError("Could not delete " + work +
-                     ", which an earlier setup left: a program may be using a file in it.");
+                     ", which an earlier setup left: " + WhyNotDeleted(work) + ".");
     } else {
       return state.Fail("Could not delete " + work +
-                        ", which the install makes anew: a program may be using a file in it.");
+                        ", which the install makes anew: " + WhyNotDeleted(work) + ".");
     }
   }
   return true;
@@ -60,15 +136,15 @@ std::vector<GameFolder> GameFolders(const InstallState& state) {
 
 bool DestinationClaim::Take(const InstallState& state, const std::string& destination) {
   if (lock_ && destination_ == destination) return true;
-  const std::string path = destination + kClaimFile;
-  Handle lock = OpenClaimFile(path);
-  if (!lock) {
-    return state.Fail(GetLastError() == ERROR_SHARING_VIOLATION
-                          ? "Another setup is installing Halvorn in " + destination +
-                                ". Wait until it has finished, or choose another folder."
-                          : "Could not write " + path);
+  Handle lock = TakeClaimFile(state, destination);
+  if (!lock || !RemoveLeftovers(state, destination)) return false;
+  const std::string writes = destination + kWriteFolder;
+  if (!IsFile(writes)) {
+    if (!MakeNewFolder(writes)) {
+      return state.Fail("Could not create " + writes + WhyNoFolder(writes, GetLastError()));
+    }
+    writes_.emplace(writes);
   }
-  if (!RemoveLeftovers(state, destination)) return false;
   lock_ = std::move(lock);
   destination_ = destination;
   return true;

@@ -4,9 +4,12 @@
 // folders, whatever links lead elsewhere.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host/files.h"
 #include "host/handle.h"
 
 struct InstallState;
@@ -19,15 +22,22 @@ class DestinationClaim {
   // that an earlier run left and this one needs are gone. Taking it again does nothing.
   bool Take(const InstallState& state, const std::string& destination);
   // Lets the destination go before the install ends, which leaves it as it would be without one.
-  void Release() { lock_.reset(); }
+  void Release() {
+    writes_.reset();
+    lock_.reset();
+  }
 
  private:
   Handle lock_;
   std::string destination_;
+  std::optional<PartialWrites> writes_;
 };
 
-// The file that stands for the claim, which no other setup can open while it is held.
+// The file that stands for the claim, which no other setup can take while it is held. A setup
+// replaces or deletes only one that a setup made.
 constexpr char kClaimFile[] = "Halvorn setup - in use";
+// What it holds, so that one that a setup left is known from a player's file of that name.
+constexpr std::string_view kClaimText = "A setup of Halvorn is installing into this folder.\r\n";
 
 // False, naming the first, when one of the files `relative` to `folder` would land outside the
 // destination or in the Rainbow Six or Eagle Watch folder, through whatever link at whatever depth.

@@ -10,7 +10,10 @@
 
 // Made in the destination for the installer's files, and deleted with all it holds.
 constexpr char kUnpackFolder[] = "Halvorn setup - unpacked GOG files";
-constexpr const char* kWorkFolders[] = {rc::kRecompileFolder, kUnpackFolder};
+// Made in the destination for the files that are being written, each of which then takes its
+// place whole.
+constexpr char kWriteFolder[] = "Halvorn setup - writing";
+constexpr const char* kWorkFolders[] = {rc::kRecompileFolder, kUnpackFolder, kWriteFolder};
 
 // False when the destination is the folder that the player calls `name`, lies inside it, or has a
 // folder that the install fills there.

@@ -20,8 +20,7 @@ namespace {
 // follow the destination are all of one byte.
 class Room {
  public:
-  // `path` is relative to the destination. The temporary name that a file is written under first
-  // is no longer than its own.
+  // `path` is relative to the destination.
   void File(std::string_view path) {
     Take(left.characters, kLongestFilePath, path.size());
     const size_t folder_end = path.rfind('\\');
@@ -54,6 +53,7 @@ DestinationRoom LongestDestination(const InstallState& state, bool unpacks) {
   Room room;
   const std::string recompile = std::string(rc::kRecompileFolder) + "\\";
   for (const char* name : rc::kRecompileFileNames) room.File(recompile + name);
+  room.File(std::string(kWriteFolder) + "\\" + kLongestPartialWrite);
   for (const char* name : rc::kLibraryNames) room.GameFile(name);
   room.GameFile(state.host.runtime_name);
   room.GameFile("data\\Constants.txt");

@@ -74,10 +74,14 @@ bool WriteCompilerFiles(const std::string& folder, std::string& unwritten) {
   return true;
 }
 
+// Made whole under a temporary name, as every file of the install, it replaces a link or a second
+// name of another file that has its name, and never writes through it.
 std::string MakeEagleWatchShortcut(const std::string& folder, bool eagle_watch) {
-  const bool made = eagle_watch && MakeShortcutFile(folder + "Eagle Watch.lnk",
-                                                    folder + kRuntimeName, "-missionpack", folder,
-                                                    "Tolvane's Rainbow Six: Eagle Watch (Halvorn)");
+  const bool made =
+      eagle_watch && MakeWholeFile(folder + "Eagle Watch.lnk", [&](const std::string& path) {
+        return MakeShortcutFile(path, folder + kRuntimeName, "-missionpack", folder,
+                                "Tolvane's Rainbow Six: Eagle Watch (Halvorn)");
+      });
   return made ? R"(  Made the "Eagle Watch" shortcut (Halvorn.exe -missionpack).)" : "";
 }
 

@@ -133,16 +133,15 @@ TEST_F(InstallFromInstaller, RemovesTheUnpackedFilesWhenTheInstallItselfFails) {
   EXPECT_FALSE(IsFolder(destination));
 }
 
-// What an ended run left, and a destination that another setup holds, stop it before it unpacks.
-TEST_F(InstallFromInstaller, TakesNoLeftoverAndNoDestinationThatAnotherSetupHolds) {
+// What an ended run left, and a claim that another program holds, stop it before it unpacks.
+TEST_F(InstallFromInstaller, TakesNoLeftoverAndNoDestinationThatAnotherProgramHolds) {
   const std::string installer = CompileGame();
   const std::pair<std::string, std::string> cases[] = {
       {work_ + "data\\plan\\m01.pln", "Could not delete " + destination +
                                           "Halvorn setup - unpacked GOG files, which the install "
                                           "makes anew: a program may be using a file in it."},
       {destination + "Halvorn setup - in use",
-       "Another setup is installing Halvorn in " + destination +
-           ". Wait until it has finished, or choose another folder."},
+       "Could not write " + destination + "Halvorn setup - in use (another program is using it)"},
   };
   for (const auto& [held_file, line] : cases) {
     SCOPED_TRACE(held_file);
