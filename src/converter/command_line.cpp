@@ -45,12 +45,11 @@ std::string WithoutTrailingSeparators(std::string path) {
 }
 
 void ConvertPath(Session& session, const std::string& path, auto convert_folder) {
+  const std::string reason = WhyCannotTake(path);
   // An unknown option is no path.
-  if (NamesNothing(path) && !path.starts_with('-')) {
-    session.Fail(path, "there is no such file or folder");
-  } else if (FolderExists(path)) {
-    convert_folder(session, path);
-  } else if (!ConvertByExtension(session, path)) {
+  if (!reason.empty() && !path.starts_with('-')) return session.Fail(path, reason);
+  if (reason.empty() && FolderExists(path)) return convert_folder(session, path);
+  if (!reason.empty() || !ConvertByExtension(session, path)) {
     session.Log("skipped " + path + " (not .rsb, .png or .bmp)");
   }
 }
