@@ -44,10 +44,15 @@ std::string WithoutTrailingSeparators(std::string path) {
   return path;
 }
 
+// An unknown option is no path, though a picture's name may begin with a dash.
+bool IsUnknownOption(const std::string& path) {
+  const std::string extension = ExtensionOf(path);
+  return path.starts_with('-') && extension != ".rsb" && extension != ".png" && extension != ".bmp";
+}
+
 void ConvertPath(Session& session, const std::string& path, auto convert_folder) {
   const std::string reason = WhyCannotTake(path);
-  // An unknown option is no path.
-  if (!reason.empty() && !path.starts_with('-')) return session.Fail(path, reason);
+  if (!reason.empty() && !IsUnknownOption(path)) return session.Fail(path, reason);
   if (reason.empty() && FolderExists(path)) return convert_folder(session, path);
   if (!reason.empty() || !ConvertByExtension(session, path)) {
     session.Log("skipped " + path + " (not .rsb, .png or .bmp)");
