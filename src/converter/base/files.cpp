@@ -299,8 +299,8 @@ FolderListing ListMatches(const std::wstring& pattern) {
   return listing;
 }
 
+// ERROR_BAD_DEV_TYPE is Wine's answer for a server that is not there.
 bool NamesNothing(DWORD error) {
-  // Wine's answer for a server that is not there.
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
          error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME ||
          error == ERROR_BAD_DEV_TYPE;
