@@ -80,7 +80,9 @@ struct Walk {
   // Visits a folder's files, then those of its subfolders. False when the program is to end.
   bool Through(const std::string& folder, const std::string& relative_folder) const {
     const FolderListing listing = ListFolder(folder);
-    if (!listing.listed) session.Fail(folder, "cannot list the folder");
+    if (!listing.listed) {
+      session.Fail(folder, "cannot list the folder" + WhyNotListed(folder, listing.error));
+    }
     for (const AnsiText& name : listing.files) {
       if (HasExtension(AsWindowsTakesIt(name.text), wanted) && MayOpen(folder, name)) {
         visit(folder + "\\" + name.text, relative_folder);
@@ -116,7 +118,6 @@ void WalkForRsb(Session& session, const std::string& root, const std::string& ou
 
 // What an earlier run recorded stays, for the pictures that this one does not touch.
 void UpdateManifest(Session& session, const std::string& output_folder, auto convert) {
-  CreateFolders(output_folder);
   Manifest manifest = ManifestLoad(session, output_folder);
   convert(manifest);
   ManifestSave(session, manifest);
@@ -124,6 +125,14 @@ void UpdateManifest(Session& session, const std::string& output_folder, auto con
 
 void Announce(const Session& session, const std::string& folder, const std::string& output_folder) {
   session.Log("Converting " + folder + " to " + output_folder + " ...");
+}
+
+// A file that the player named, which a folder's listing would not have given.
+bool MayTake(Session& session, const std::string& file) {
+  std::string reason = WhyCannotTake(file);
+  if (reason.empty()) reason = WhyWindowsCannotOpen(ParentFolder(file), FileNameOf(file));
+  if (!reason.empty()) session.Fail(file, reason);
+  return reason.empty();
 }
 
 }  // namespace
@@ -142,6 +151,7 @@ void ConvertFolderToRsb(Session& session, const std::string& folder) {
 
 void ConvertFilesToPng(Session& session, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
+    if (!MayTake(session, file)) continue;
     const std::string folder = ParentFolder(file);
     LoadColourKeys(session, folder);
     UpdateManifest(session, PngOutputFolder(folder),
@@ -151,6 +161,7 @@ void ConvertFilesToPng(Session& session, const std::vector<std::string>& files) 
 
 void ConvertFilesToRsb(Session& session, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
+    if (!MayTake(session, file)) continue;
     const std::string folder = ParentFolder(file);
     ConvertToRsb(session, file, "", RsbOutputFolder(folder), ManifestLoad(session, folder));
   }

@@ -44,13 +44,17 @@ std::string WithoutTrailingSeparators(std::string path) {
   return path;
 }
 
+// An unknown option is no path, though a picture's name may begin with a dash.
+bool IsUnknownOption(const std::string& path) {
+  const std::string extension = ExtensionOf(path);
+  return path.starts_with('-') && extension != ".rsb" && extension != ".png" && extension != ".bmp";
+}
+
 void ConvertPath(Session& session, const std::string& path, auto convert_folder) {
-  // An unknown option is no path.
-  if (NamesNothing(path) && !path.starts_with('-')) {
-    session.Fail(path, "there is no such file or folder");
-  } else if (FolderExists(path)) {
-    convert_folder(session, path);
-  } else if (!ConvertByExtension(session, path)) {
+  const std::string reason = WhyCannotTake(path);
+  if (!reason.empty() && !IsUnknownOption(path)) return session.Fail(path, reason);
+  if (reason.empty() && FolderExists(path)) return convert_folder(session, path);
+  if (!reason.empty() || !ConvertByExtension(session, path)) {
     session.Log("skipped " + path + " (not .rsb, .png or .bmp)");
   }
 }

@@ -1,5 +1,7 @@
 #include "converter/storage.h"
 
+#include <windows.h>
+
 #include <new>
 
 #include "converter/base/files.h"
@@ -20,12 +22,13 @@ constexpr const char* kPlacesNearPictures[] = {"", "\\texture", "\\data\\texture
 constexpr const char* kPlacesNearProgram[] = {"", "\\data\\texture", "\\mpack\\texture"};
 
 bool Load(const std::string& path, Bytes& file, std::string& error) {
-  return LoadFileBytes(path, file) || Refuse(error, kCannotRead);
+  return LoadFileBytes(path, file) ||
+         Refuse(error, std::string(kCannotRead) + WhyRefused(path, GetLastError()));
 }
 
 bool Save(const std::string& path, ByteView file, std::string& error) {
-  CreateFolders(ParentFolder(path));
-  return SaveFileBytes(path, file) || Refuse(error, kCannotWrite);
+  return SaveFileBytes(path, file) ||
+         Refuse(error, std::string(kCannotWrite) + WhyRefused(path, GetLastError()));
 }
 
 std::string ManifestPath(const std::string& folder) { return folder + "\\" + kManifestFileName; }
@@ -92,9 +95,12 @@ void NoteWritten(Session& session, const std::string& source, const std::string&
 
 bool CopyAsItIs(Session& session, const std::string& source, const std::string& destination) {
   if (!MayWrite(session, source, destination)) return false;
-  CreateFolders(ParentFolder(destination));
-  if (!CopyFileOver(source, destination)) {
-    session.Fail(source, "cannot copy it");
+  bool source_failed = false;
+  if (!CopyFileOver(source, destination, source_failed)) {
+    const DWORD error = GetLastError();
+    session.Fail(source, source_failed
+                             ? "cannot copy it" + WhyRefused(source, error)
+                             : "cannot copy it to " + destination + WhyRefused(destination, error));
     return false;
   }
   NoteWritten(session, source, destination);
@@ -116,7 +122,9 @@ Manifest ManifestLoad(Session& session, const std::string& folder) {
 void ManifestSave(Session& session, const Manifest& manifest) try {
   if (manifest.unreadable) return;
   const std::string path = ManifestPath(manifest.folder);
-  if (!WriteFileBytes(path, AsBytes(FormatManifest(manifest)))) session.Fail(path, kCannotWrite);
+  if (!WriteFileBytes(path, AsBytes(FormatManifest(manifest)))) {
+    session.Fail(path, std::string(kCannotWrite) + WhyRefused(path, GetLastError()));
+  }
 } catch (const std::bad_alloc&) {
   session.Fail(ManifestPath(manifest.folder), kTextTooLarge);
 }

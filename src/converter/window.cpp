@@ -141,7 +141,9 @@ void ChooseAndConvert(MainWindow& window, const Action& action) {
 void ConvertDropped(Session& session, const std::vector<AnsiText>& paths) {
   for (const AnsiText& path : paths) {
     if (!Fits(session, path)) continue;
-    if (FolderExists(path.text)) {
+    if (const std::string reason = WhyCannotTake(path.text); !reason.empty()) {
+      session.Fail(path.text, reason);
+    } else if (FolderExists(path.text)) {
       session.Log("Drop a folder on the buttons' folder choices instead: " + path.text);
     } else {
       ConvertByExtension(session, path.text);

@@ -309,28 +309,58 @@ TEST_F(Actions, ChosenFilesEachUseTheirOwnFolder) {
   EXPECT_THAT(ReadTree(game_ + "\\art\\Game_Ready_Textures"), ElementsAre(Pair("c.RSB", _)));
 }
 
-TEST_F(Actions, EveryFailureIsLoggedAndCounted) {
+TEST_F(Actions, EveryFailureIsLoggedAndCountedWithWindowsReason) {
   PutTexture("a.rsb", Photo(2, 2), kPlain565);
   PutTexture("b.rsb", Photo(2, 2), kPlain565);
   WriteText(game_ + "\\c.bmp", "");
   WriteText(game_ + "\\d.rsb", "");
   PutTexture("locked\\e.rsb", Photo(2, 2), kPlain565);
+  PutTexture("sub\\f.rsb", Photo(2, 2), kPlain565);
+  PutTexture("g.rsb", Photo(2, 2), kPlain565);
+  PutTexture("held.rsb", Photo(2, 2), kPlain565);
+  WriteText(game_ + "\\h.bmp", "");
   for (const std::string& in_the_way :
        {pngs_ + "\\b.png", pngs_ + "\\c.bmp", manifest_, results_ + "\\a.rsb"}) {
     std::filesystem::create_directories(in_the_way);
   }
-  const Handle lock = OwnHandle(CreateFileA((game_ + "\\locked").c_str(), GENERIC_READ, 0, nullptr,
-                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  EXPECT_THAT(ToPng(), UnorderedElementsAre("FAILED " + pngs_ + "\\b.png: cannot write the file",
-                                            "FAILED " + game_ + "\\c.bmp: cannot copy it",
-                                            "FAILED " + game_ + "\\d.rsb: too short for an RSB",
-                                            "FAILED " + game_ + "\\locked: cannot list the folder",
-                                            "FAILED " + manifest_ + ": cannot write the file"));
-  EXPECT_EQ(session_.Counts(), "1 converted, 0 copied as they are, 5 failed");
+  WriteText(pngs_ + "\\sub", "a file where a folder goes");
+  WriteText(pngs_ + "\\g.png", "an earlier picture");
+  WriteText(pngs_ + "\\h.bmp", "an earlier copy");
+  // As an image editor holds a picture that it shows, and as a program holds what it reads.
+  const auto hold = [](const std::string& path, DWORD access) {
+    return OwnHandle(CreateFileA(path.c_str(), access, 0, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  };
+  std::vector<Handle> held;
+  for (const std::string& path :
+       {game_ + "\\locked", pngs_ + "\\g.png", pngs_ + "\\h.bmp", game_ + "\\held.rsb"}) {
+    held.push_back(hold(path, GENERIC_READ));
+  }
+  const std::string in_use = " (another program is using it)";
+  const std::string folder_in_the_way = " (a folder of that name is in the way)";
+  EXPECT_THAT(
+      ToPng(),
+      UnorderedElementsAre(
+          "FAILED " + pngs_ + "\\b.png: cannot write the file" + folder_in_the_way,
+          "FAILED " + game_ + "\\c.bmp: cannot copy it to " + pngs_ + "\\c.bmp" + folder_in_the_way,
+          "FAILED " + game_ + "\\d.rsb: too short for an RSB",
+          "FAILED " + game_ + "\\locked: cannot list the folder" + in_use,
+          "FAILED " + pngs_ + "\\sub\\f.png: cannot write the file (the file " + pngs_ +
+              "\\sub is in the way of its folder)",
+          "FAILED " + pngs_ + "\\g.png: cannot write the file" + in_use,
+          "FAILED " + game_ + "\\h.bmp: cannot copy it to " + pngs_ + "\\h.bmp" + in_use,
+          "FAILED " + game_ + "\\held.rsb: cannot read the file" + in_use,
+          "FAILED " + manifest_ + ": cannot write the file" + folder_in_the_way));
+  EXPECT_EQ(session_.Counts(), "1 converted, 0 copied as they are, 9 failed");
+  held.clear();
+  EXPECT_EQ(ReadText(pngs_ + "\\g.png"), "an earlier picture");
+  EXPECT_EQ(ReadText(pngs_ + "\\h.bmp"), "an earlier copy");
+  for (const char* earlier : {"\\g.png", "\\h.bmp"}) std::filesystem::remove(pngs_ + earlier);
 
-  EXPECT_THAT(ToRsb(), ElementsAre("FAILED " + results_ + "\\a.rsb: cannot write the file"));
+  EXPECT_THAT(ToRsb(), ElementsAre("FAILED " + results_ + "\\a.rsb: cannot write the file" +
+                                   folder_in_the_way));
   ConvertFilesToRsb(session_, {pngs_ + "\\missing.png"});
-  EXPECT_EQ(log_.back(), "FAILED " + pngs_ + "\\missing.png: cannot read the file");
+  EXPECT_EQ(log_.back(), "FAILED " + pngs_ + "\\missing.png: there is no such file or folder");
   EXPECT_EQ(session_.Counts(), "0 converted, 0 copied as they are, 2 failed");
 }
 
@@ -396,23 +426,89 @@ TEST_F(Actions, ANameThatWindowsTakesForAnotherFailsAndStandsForNothing) {
   EXPECT_EQ(Png("tex\\a.png"), blue);
 }
 
-// Outputs are written beside their place under a name of their own first, which must not make an
-// output fail whose own path fits, however close to MAX_PATH it is.
-TEST_F(Actions, AnOutputFolderNearMaxPathTakesItsFiles) {
-  for (const size_t length : {247, 248, 250, 253}) {
-    const std::string parent = game_ + "\\" + std::to_string(length) + "\\";
-    const std::string tail = "\\Converted_to_PNG";
-    const std::string folder = parent + std::string(length - parent.size() - tail.size(), 'A');
-    const std::string output = folder + tail;
-    ASSERT_EQ(output.size(), length);
-    WriteBytes(folder + "\\a.rsb", EncodeRsb(Photo(2, 2), kPlain565));
+// A player may type a folder's path in any form that Windows takes for it.
+TEST_F(Actions, EveryFormOfAFoldersPathNamesThatFolder) {
+  PutTexture("a.rsb", Photo(2, 2), kPlain565);
+  PutTexture("sub\\B.RSB", Fence(16), kPlain565);
+  PutFenceMaterial();
+  std::string slashed = game_;
+  std::ranges::replace(slashed, '\\', '/');
+  const std::string forms[] = {game_, R"(\\?\)" + game_, R"(\\.\)" + game_, slashed,
+                               game_ + "\\sub\\.."};
+  const std::map<std::string, std::string> originals = ReadTree(game_);
+  for (const std::string& form : forms) {
+    SCOPED_TRACE(form);
+    std::filesystem::remove_all(pngs_);
+    std::filesystem::remove_all(results_);
     session_.BeginAction();
-    ConvertFilesToPng(session_, {folder + "\\a.rsb"});
-    ConvertFolderToRsb(session_, output);
-    EXPECT_EQ(session_.Counts(), "2 converted, 0 copied as they are, 0 failed") << length;
-    EXPECT_THAT(ReadTree(output), ElementsAre(Pair("Halvorn_Texwain.txt", _), Pair("a.png", _)));
-    EXPECT_THAT(ReadTree(folder + "\\Game_Ready_Textures"),
-                ElementsAre(Pair("a.rsb", ReadText(folder + "\\a.rsb"))));
+    ConvertFolderToPng(session_, form);
+    ConvertFolderToRsb(session_, form + "\\Converted_to_PNG");
+    EXPECT_EQ(session_.Counts(), "4 converted, 0 copied as they are, 0 failed");
+    std::map<std::string, std::string> results = ReadTree(results_);
+    EXPECT_TRUE(results.size() == 2 && results["a.rsb"] == originals.at("a.rsb") &&
+                results["sub/B.RSB"] == originals.at("sub/B.RSB"));
+  }
+}
+
+// Windows opens a device for a name such as AUX in every folder, whatever extension follows.
+TEST_F(Actions, ADevicesNameGivenAsAFileFailsAndMakesNothing) {
+  ConvertFilesToPng(session_, {game_ + "\\AUX.rsb", game_ + "\\nul.rsb"});
+  ConvertFilesToRsb(session_, {pngs_ + "\\com1.png", game_ + "\\CON.bmp"});
+  const std::string reason = ": Windows takes the name for its device ";
+  EXPECT_THAT(log_, ElementsAre("FAILED " + game_ + "\\AUX.rsb" + reason + "AUX",
+                                "FAILED " + game_ + "\\nul.rsb" + reason + "nul",
+                                "FAILED " + pngs_ + "\\com1.png" + reason + "com1",
+                                "FAILED " + game_ + "\\CON.bmp" + reason + "CON"));
+  EXPECT_EQ(session_.Counts(), "0 converted, 0 copied as they are, 4 failed");
+  EXPECT_FALSE(std::filesystem::exists(game_));
+}
+
+// Windows' programs, Explorer's ordinary calls and the converter's own could open no file beyond
+// that length. Outputs are written beside their place under a longer name of their own first,
+// which must not make an output fail whose own path fits.
+TEST_F(Actions, NoOutputHasAPathLongerThanWindowsTakes) {
+  constexpr size_t kWindowsTakes = 259;
+  const Bytes texture = EncodeRsb(Photo(2, 2), kPlain565);
+  for (size_t length = 235; length <= 272; ++length) {
+    SCOPED_TRACE(length);
+    // Converted_to_PNG has `length` characters, and Game_Ready_Textures beside it 3 more.
+    const std::string parent = game_ + "\\" + std::to_string(length) + "\\";
+    const std::string folder = parent + std::string(length - 17 - parent.size(), 'A');
+    const std::string pngs = folder + "\\Converted_to_PNG";
+    ASSERT_EQ(pngs.size(), length);
+    WriteBytes(folder + "\\a.rsb", texture);
+    std::vector<std::string> expected_files = {"a.rsb"};
+    std::vector<std::string> expected_failures;
+    const auto expect = [&](const std::string& relative) {
+      const std::string path = folder + "\\" + relative;
+      if (path.size() <= kWindowsTakes) {
+        expected_files.push_back(std::filesystem::path(relative).generic_string());
+        return true;
+      }
+      expected_failures.push_back(
+          "FAILED " + path + ": cannot write the file (its path is too long for Windows: " +
+          std::to_string(path.size()) + " characters, of which Windows takes 259)");
+      return false;
+    };
+    expect("Converted_to_PNG\\Halvorn_Texwain.txt");
+    if (expect("Converted_to_PNG\\a.png")) expect("Game_Ready_Textures\\a.rsb");
+
+    log_.clear();
+    session_.BeginAction();
+    ConvertFolderToPng(session_, folder);
+    if (std::filesystem::exists(pngs)) ConvertFolderToRsb(session_, pngs);
+    std::vector<std::string> failures;
+    std::ranges::copy_if(log_, std::back_inserter(failures),
+                         [](const std::string& line) { return line.starts_with("FAILED "); });
+    EXPECT_THAT(failures, testing::UnorderedElementsAreArray(expected_failures));
+    const std::map<std::string, std::string> tree = ReadTree(folder);
+    std::vector<std::string> files;
+    files.reserve(tree.size());
+    for (const auto& [file, bytes] : tree) files.push_back(file);
+    EXPECT_THAT(files, testing::UnorderedElementsAreArray(expected_files));
+    if (tree.contains("Game_Ready_Textures/a.rsb")) {
+      EXPECT_EQ(tree.at("Game_Ready_Textures/a.rsb"), AsText(texture));
+    }
   }
 }
 
@@ -458,7 +554,8 @@ TEST_F(Actions, AManifestThatCannotBeReadIsNotReplaced) {
   // Others may write to it, but not read it.
   Handle lock = OwnHandle(CreateFileA(manifest_.c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, 0, nullptr));
-  EXPECT_THAT(ToPng(), ElementsAre("FAILED " + manifest_ + ": cannot read the file"));
+  EXPECT_THAT(ToPng(), ElementsAre("FAILED " + manifest_ +
+                                   ": cannot read the file (another program is using it)"));
   lock.reset();
   EXPECT_EQ(ReadText(manifest_), "earlier.png\tkept");
 }

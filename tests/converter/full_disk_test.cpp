@@ -67,11 +67,12 @@ TEST(FullDisk, AWriteThatBreaksOffLeavesTheFileThatWasThere) {
   std::vector<std::string> log;
   Session session{.log_sink = [&](const std::string& line) { log.push_back(line); }};
   ConvertFolderToPng(session, game);
-  EXPECT_THAT(log, UnorderedElementsAre(_, "FAILED " + pngs + "\\a.png: cannot write the file",
-                                        "FAILED " + manifest + ": cannot write the file"));
+  const std::string reason = ": cannot write the file (the disk is full)";
+  EXPECT_THAT(log, UnorderedElementsAre(_, "FAILED " + pngs + "\\a.png" + reason,
+                                        "FAILED " + manifest + reason));
   log.clear();
   ConvertFilesToRsb(session, {pngs + "\\b.png"});
-  EXPECT_THAT(log, ElementsAre("FAILED " + results + "\\b.RSB: cannot write the file"));
+  EXPECT_THAT(log, ElementsAre("FAILED " + results + "\\b.RSB" + reason));
 
   std::map<std::string, std::string> after = ReadTree(scratch / "");
   EXPECT_EQ(after.extract("texture/Converted_to_PNG/c.bmp").mapped(), "a game's BMP");

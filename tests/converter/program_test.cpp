@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "converter/base/code_page.h"
+#include "converter/base/paths.h"
 #include "converter/fixtures.h"
 #include "converter/formats/manifest.h"
 #include "converter/formats/png.h"
 #include "converter/running_program.h"
+#include "support/process.h"
 #include "support/scratch.h"
 
 namespace texwain {
@@ -153,26 +155,50 @@ TEST_F(CommandLine, WithoutAConsoleFilesGoByExtensionAndABoxReports) {
   EXPECT_EQ(ReadText(results_ + "\\Wall.rsb"), ReadText(game_ + "\\Wall.rsb"));
 }
 
-TEST_F(CommandLine, APathThatNamesNothingFails) {
+// A folder or file that the player named and that cannot be converted is a failure, never a skip.
+TEST_F(CommandLine, APathThatCannotBeTakenFailsAndMakesNothing) {
   const std::string missing = scratch_ / "missing";
+  const std::string long_folder = scratch_ / std::string(262 - scratch_.Path().size(), 'L');
+  MakeFolderAsNamed(scratch_.Path(), ToWide(FileNameOf(long_folder)));
+  const std::string nothing = ": there is no such file or folder";
+  const std::string device = ": Windows takes the name for its device ";
+  const struct {
+    std::string argument, failure;
+  } cases[] = {
+      {missing, missing + nothing},
+      {missing + "/", missing + nothing},
+      {missing + ".rsb", missing + ".rsb" + nothing},
+      {R"(\\nosuchserver\share\tex)", R"(\\nosuchserver\share\tex)" + nothing},
+      {long_folder, long_folder +
+                        ": its path is too long for Windows: 262 characters, of which Windows "
+                        "takes 259"},
+      {game_ + "\\AUX.rsb", game_ + "\\AUX.rsb" + device + "AUX"},
+      {game_ + "\\nul.rsb", game_ + "\\nul.rsb" + device + "nul"},
+  };
+  std::string arguments = "-torsb";
+  std::string expected;
+  for (const auto& [argument, failure] : cases) {
+    arguments += " " + Quoted(argument);
+    expected += "FAILED " + failure + "\n";
+  }
   ASSERT_TRUE(AllocConsole());
-  const RunningProgram program(Command(Quoted(missing) + " -torsb " + Quoted(missing + "/") + " " +
-                                       Quoted(missing + ".rsb")),
-                               output_);
-  EXPECT_EQ(DismissMessageBox(program), "Texwain: 0 file(s) converted, 3 failed.");
+  const RunningProgram program(Command(arguments), output_);
+  EXPECT_EQ(DismissMessageBox(program), "Texwain: 0 file(s) converted, 7 failed.");
   EXPECT_EQ(program.WaitForExit(), 1);
-  const std::string reason = ": there is no such file or folder\n";
-  EXPECT_EQ(Output(), "FAILED " + missing + reason + "FAILED " + missing + reason + "FAILED " +
-                          missing + ".rsb" + reason +
-                          "0 converted, 0 copied as they are, 3 failed\n");
+  EXPECT_EQ(Output(), expected + "0 converted, 0 copied as they are, 7 failed\n");
   EXPECT_FALSE(fs::exists(missing));
+  EXPECT_FALSE(fs::exists(pngs_));
 }
 
-// The copy of a game's BMP takes long enough to be caught in the middle.
+// The copy of a game's BMP takes long enough to be caught in the middle. What a power cut leaves,
+// Windows does not delete: the files under the converter's own names before it holds them for
+// deletion, or once it has let go to put them in their place, and all of them when the whole
+// system ends.
 TEST_F(CommandLine, AKilledRunLeavesNoPartOfAFileToTheNext) {
   const std::string picture(64 << 20, 'x');
   WriteText(pngs_ + "\\Big.bmp", picture);
-  WriteText(pngs_ + "\\Halvorn_Texwain.txt", "big.bmp\tBMP\r\n");
+  WriteText(pngs_ + "\\sub\\Small.bmp", "small");
+  WriteText(pngs_ + "\\Halvorn_Texwain.txt", "big.bmp\tBMP\r\nsub\\small.bmp\tBMP\r\n");
   const std::string command = Command("-torsb " + Quoted(pngs_));
   const RunningProgram killed(command, output_);
   WaitUntil("a file to be written",
@@ -180,9 +206,37 @@ TEST_F(CommandLine, AKilledRunLeavesNoPartOfAFileToTheNext) {
   killed.Kill();
   EXPECT_TRUE(fs::is_empty(results_));
 
+  const std::map<std::string, std::string> players = {{"~Halvorn Texwain notes.tmp", "mine"},
+                                                      {"~Halvorn Texwain 12.tmp", "mine"},
+                                                      {"Halvorn Texwain 12-1.tmp", "mine"},
+                                                      {"sub/~Halvorn Texwain 12-1.tmp~", "mine"}};
+  for (const auto& [name, text] : players) WriteText(results_ + "\\" + name, text);
+  for (const char* left : {"~Halvorn Texwain 4242-7.tmp", "sub\\~Halvorn Texwain 17-100.tmp"}) {
+    WriteText(results_ + "\\" + left, picture.substr(0, 1000));
+  }
+  WriteText(results_ + "\\~Halvorn Texwain 4242-8.tmp", "");
+  // As a converter that is writing it now holds it.
+  const std::string in_use = results_ + "\\sub\\~Halvorn Texwain 99-1.tmp";
+  Handle other_run = OwnHandle(CreateFileA(in_use.c_str(), GENERIC_WRITE | DELETE,
+                                           FILE_SHARE_DELETE, nullptr, CREATE_NEW, 0, nullptr));
+  ASSERT_TRUE(other_run);
+
   ASSERT_TRUE(AllocConsole());
   EXPECT_EQ(RunningProgram(command, output_).WaitForExit(), 0);
-  EXPECT_THAT(ReadTree(results_), ElementsAre(Pair("Big.bmp", picture)));
+  other_run.reset();
+  std::map<std::string, std::string> expected = players;
+  expected["Big.bmp"] = picture;
+  expected["sub/Small.bmp"] = "small";
+  expected["sub/~Halvorn Texwain 99-1.tmp"] = "";
+  const std::map<std::string, std::string> results = ReadTree(results_);
+  const auto names = [](const std::map<std::string, std::string>& tree) {
+    std::vector<std::string> names;
+    names.reserve(tree.size());
+    for (const auto& [name, text] : tree) names.push_back(name);
+    return names;
+  };
+  EXPECT_EQ(names(results), names(expected));
+  EXPECT_TRUE(results == expected);
 }
 
 TEST(ProgramFile, TellsWindowsNotToRedirectItsOutput) {
@@ -251,11 +305,26 @@ TEST_F(Window, EachButtonConvertsAndSumsUpItsOwnWork) {
 }
 
 TEST_F(Window, ConvertsDroppedFilesButNotFolders) {
-  program_.Drop(window_,
-                {game_ + "\\Wall.rsb", game_, game_ + "\\notes.txt", pngs_ + "\\Wall.png"});
+  WriteText(game_ + "\\notes.txt", "not a picture");
+  // Windows' programs could open neither the folder nor the picture that this texture would give.
+  const std::string long_folder = scratch_ / std::string(262 - scratch_.Path().size(), 'L');
+  MakeFolderAsNamed(scratch_.Path(), ToWide(FileNameOf(long_folder)));
+  const std::string deep = scratch_ / std::string(236 - scratch_.Path().size(), 'D');
+  WriteBytes(deep + "\\Wall.rsb", EncodeRsb(Photo(2, 2), kPlain565));
+  program_.Drop(window_, {game_ + "\\Wall.rsb", game_, game_ + "\\notes.txt", pngs_ + "\\Wall.png",
+                          long_folder, deep + "\\Wall.rsb"});
+  const auto too_long = [](int length) {
+    return "its path is too long for Windows: " + std::to_string(length) +
+           " characters, of which Windows takes 259";
+  };
   EXPECT_EQ(LogUpToSummary(),
-            "Drop a folder on the buttons' folder choices instead: " + game_ +
-                "\nDropped files: 2 converted, 0 copied as they are, 0 failed.\n");
+            "Drop a folder on the buttons' folder choices instead: " + game_ + "\nFAILED " +
+                long_folder + ": " + too_long(262) + "\nFAILED " + deep +
+                "\\Converted_to_PNG\\Wall.png: cannot write the file (" + too_long(262) +
+                ")\nFAILED " + deep +
+                "\\Converted_to_PNG\\Halvorn_Texwain.txt: cannot write the file (" + too_long(273) +
+                ")\nDropped files: 2 converted, 0 copied as they are, 3 failed.\n");
+  EXPECT_FALSE(fs::exists(deep + "\\Converted_to_PNG"));
   EXPECT_EQ(ReadText(results_ + "\\Wall.rsb"), ReadText(game_ + "\\Wall.rsb"));
 
   // More text than an edit box holds unless it is told to.

@@ -2,15 +2,18 @@
 
 #include <windows.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "converter/base/code_page.h"
 #include "converter/base/paths.h"
 
 namespace texwain {
 namespace {
+
+// As open to other programs as a picture that is read.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Files copied off the game's CD are read-only, and are replaced all the same. One that is not
 // replaced stays read-only.
@@ -20,7 +23,9 @@ bool ReplaceReadOnly(const std::string& path, const std::function<bool()>& repla
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
   if (read_only) SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
   if (replace()) return true;
+  const DWORD error = GetLastError();
   if (read_only) SetFileAttributesA(path.c_str(), attributes);
+  SetLastError(error);
   return false;
 }
 
@@ -37,59 +42,176 @@ std::wstring FullPath(const std::string& path) {
   return full;
 }
 
+constexpr std::wstring_view kLongForm = LR"(\\?\)";
+constexpr std::wstring_view kDeviceForm = LR"(\\.\)";
+constexpr std::wstring_view kNetworkForm = LR"(UNC\)";
+
+// \\.\C:\textures and \\.\UNC\server\share name folders as \\?\ does; \\.\AUX is a device.
+bool IsDevice(std::wstring_view full) {
+  if (!full.starts_with(kDeviceForm)) return false;
+  const std::wstring_view rest = full.substr(kDeviceForm.size());
+  const bool drive = rest.size() >= 3 && rest[1] == L':' && rest[2] == L'\\';
+  return !drive && !rest.starts_with(kNetworkForm);
+}
+
 // In this form a path is not cut at MAX_PATH characters, so a temporary name may be longer than
 // the one that it stands in for. Empty for a device.
 std::wstring LongPath(const std::string& path) {
   std::wstring full = FullPath(path);
-  if (full.empty() || full.starts_with(LR"(\\.\)")) return L"";
-  if (full.starts_with(LR"(\\?\)")) return full;
-  if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
-  return LR"(\\?\)" + full;
+  if (full.empty() || IsDevice(full)) return L"";
+  if (full.starts_with(kLongForm)) return full;
+  if (full.starts_with(kDeviceForm)) {
+    full.erase(0, kDeviceForm.size());
+  } else if (full.starts_with(LR"(\\)")) {
+    full.replace(0, 2, kNetworkForm);
+  }
+  return full.insert(0, kLongForm);
+}
+
+// The path in the form that reaches it, for the calls that look at a file without making one.
+std::wstring ReachingPath(const std::string& path) {
+  std::wstring long_path = LongPath(path);
+  return long_path.empty() ? ToWide(path) : long_path;
+}
+
+// The full path as the programs that take no more than kLongestPath write it.
+std::wstring OrdinaryPath(const std::string& path) {
+  std::wstring full = LongPath(path);
+  if (full.empty()) return FullPath(path);
+  full.erase(0, kLongForm.size());
+  if (full.starts_with(kNetworkForm)) full.replace(0, kNetworkForm.size(), LR"(\\)");
+  return full;
+}
+
+bool IsInUse(const std::string& path, DWORD error) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
+  // Windows says only that access is denied when a file that another program has open cannot be
+  // replaced. Asking for the right to delete it tells.
+  if (error != ERROR_ACCESS_DENIED) return false;
+  const Handle file = OwnHandle(CreateFileW(ReachingPath(path).c_str(), DELETE, kShareAll, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+  return !file && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+bool IsFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A file where a folder above the path should be. The path is not too long for Windows.
+std::string FileInTheWayAbove(const std::string& path) {
+  const std::wstring full = OrdinaryPath(path);
+  for (size_t end = full.find(L'\\'); end != std::wstring::npos; end = full.find(L'\\', end + 1)) {
+    if (end > 0 && IsFile(full.substr(0, end))) {
+      return " (the file " + ToAnsi(full.substr(0, end)).text + " is in the way of its folder)";
+    }
+  }
+  return "";
+}
+
+// The names that the converter gives its files while they are written, "~Halvorn Texwain 12-3.tmp",
+// with the number of its process and a count; players give their files others.
+constexpr std::wstring_view kTemporaryStart = L"~Halvorn Texwain ";
+constexpr std::wstring_view kTemporaryEnd = L".tmp";
+
+bool IsTemporaryName(std::wstring_view name) {
+  if (!name.starts_with(kTemporaryStart) || !name.ends_with(kTemporaryEnd)) return false;
+  name = name.substr(kTemporaryStart.size(),
+                     name.size() - kTemporaryStart.size() - kTemporaryEnd.size());
+  const size_t dash = name.find(L'-');
+  const auto is_number = [](std::wstring_view digits) {
+    return !digits.empty() && digits.find_first_not_of(L"0123456789") == std::wstring_view::npos;
+  };
+  return dash != std::wstring_view::npos && is_number(name.substr(0, dash)) &&
+         is_number(name.substr(dash + 1));
+}
+
+// Windows deletes a temporary file when the program that writes it ends, but not when the power
+// fails, nor in the moments before it is held for deletion and before it takes its place. Those
+// left in a folder go before the first file is written there. A program that still writes one
+// holds it open and lets nobody else have it whole, so its files stay.
+void RemoveLeftovers(const std::wstring& folder) {
+  static std::set<std::wstring> cleared;
+  if (!cleared.insert(folder).second) return;
+  WIN32_FIND_DATAW entry;
+  HANDLE first = FindFirstFileW((folder + kTemporaryStart.data() + L"*").c_str(), &entry);
+  if (first == INVALID_HANDLE_VALUE) return;
+  const std::unique_ptr<void, decltype(&FindClose)> search(first, FindClose);
+  do {
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY || !IsTemporaryName(entry.cFileName)) {
+      continue;
+    }
+    // Closed at once, and so deleted.
+    const Handle leftover =
+        OwnHandle(CreateFileW((folder + entry.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  } while (FindNextFileW(search.get(), &entry));
+}
+
+// Makes the missing parents too. A folder that cannot be made shows up later, as a failed write.
+void CreateFolders(const std::string& path) {
+  if (path.empty() || path == "." || FolderExists(path)) return;
+  CreateFolders(ParentFolder(path));
+  CreateDirectoryW(LongPath(path).c_str(), nullptr);
 }
 
 // Opening a file for writing empties it, so a write that fails, on a full disk say, would leave
 // neither the old file nor a whole new one. The new one is made beside it under a name of its own,
 // and takes the old one's place only once it is whole. Until then Windows holds it for deletion:
-// should the program end first, it is gone, and nothing of it is left to the next run.
+// should the program end first, it is gone.
 class NewFile {
  public:
   explicit NewFile(const std::string& destination) : destination_(LongPath(destination)) {
-    if (destination_.empty()) return;
+    if (IsTooLongForWindows(destination) || destination_.empty()) {
+      Failed(destination_.empty() ? ERROR_INVALID_NAME : ERROR_FILENAME_EXCED_RANGE);
+      return;
+    }
+    CreateFolders(ParentFolder(destination));
     const std::wstring folder = destination_.substr(0, destination_.rfind(L'\\') + 1);
+    RemoveLeftovers(folder);
     const std::wstring program = std::to_wstring(GetCurrentProcessId());
     // A name is taken only where no file has it, so it is never a player's file.
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-      const std::wstring name =
-          folder + L"~Halvorn Texwain " + program + L"-" + std::to_wstring(++made_) + L".tmp";
+      const std::wstring name = folder + kTemporaryStart.data() + program + L"-" +
+                                std::to_wstring(++made_) + kTemporaryEnd.data();
       file_ = OwnHandle(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
       if (file_) {
         if (!HoldForDeletion(true)) {
+          Failed(GetLastError());
           file_.reset();
           DeleteFileW(name.c_str());
         }
         return;
       }
       // A name that another run holds for deletion is refused as if for want of rights.
-      const DWORD error = GetLastError();
-      if (error != ERROR_FILE_EXISTS && error != ERROR_ACCESS_DENIED) return;
+      error_ = GetLastError();
+      if (error_ != ERROR_FILE_EXISTS && error_ != ERROR_ACCESS_DENIED) return;
     }
   }
 
-  bool Write(ByteView bytes) const {
+  bool Write(ByteView bytes) {
     DWORD written = 0;
-    return file_ && WriteFile(file_.get(), bytes.data(), bytes.size(), &written, nullptr) &&
-           written == bytes.size();
+    if (!file_) return false;
+    if (!WriteFile(file_.get(), bytes.data(), bytes.size(), &written, nullptr)) {
+      return Failed(GetLastError());
+    }
+    // A file takes all the bytes or the disk is full, which is how Wine reports one.
+    return written == bytes.size() || Failed(ERROR_DISK_FULL);
   }
 
-  bool CopyFrom(const std::string& source) const {
-    // As open to other programs as a picture that is read.
-    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // False, with `source_failed`, when the source cannot be read.
+  bool CopyFrom(const std::string& source, bool& source_failed) {
     const Handle from = OwnHandle(CreateFileW(ToWide(source).c_str(), GENERIC_READ, kShareAll,
                                               nullptr, OPEN_EXISTING, 0, nullptr));
+    source_failed = !from;
+    if (!from) return Failed(GetLastError());
     Bytes buffer(kCopyBufferBytes);
-    for (DWORD read = 0; from && file_;) {
-      if (!ReadFile(from.get(), buffer.data(), buffer.size(), &read, nullptr)) return false;
+    for (DWORD read = 0; file_;) {
+      if (!ReadFile(from.get(), buffer.data(), buffer.size(), &read, nullptr)) {
+        source_failed = true;
+        return Failed(GetLastError());
+      }
       if (read == 0) return true;
       if (!Write({buffer.data(), read})) return false;
     }
@@ -98,7 +220,8 @@ class NewFile {
 
   // Replaces the destination, in one step.
   bool TakeItsPlace() {
-    if (!file_ || !HoldForDeletion(false)) return false;
+    if (!file_) return false;
+    if (!HoldForDeletion(false)) return Failed(GetLastError());
     // Windows takes the native form of a path as it stands: \??\ for \\?\.
     std::wstring target = destination_;
     target[1] = L'?';
@@ -111,9 +234,13 @@ class NewFile {
       file_.reset();
       return true;
     }
+    Failed(GetLastError());
     HoldForDeletion(true);
     return false;
   }
+
+  // The error of the call that failed, for GetLastError() once the file is closed.
+  DWORD Error() const { return error_; }
 
  private:
   static constexpr int kAttempts = 100;
@@ -125,18 +252,37 @@ class NewFile {
                                       sizeof disposition);
   }
 
+  bool Failed(DWORD error) {
+    error_ = error;
+    return false;
+  }
+
   // Numbers the temporary names of this run.
   static inline unsigned made_ = 0;
   std::wstring destination_;
   Handle file_{nullptr, CloseHandle};
+  DWORD error_ = ERROR_SUCCESS;
 };
 
-FolderListing ListMatches(const std::string& pattern) {
+// Runs `fill` on a new file for the destination, and puts it in its place when it is whole.
+bool FillInPlaceOf(const std::string& destination, const std::function<bool(NewFile&)>& fill) {
+  DWORD error = ERROR_SUCCESS;
+  {
+    NewFile file(destination);
+    if (fill(file) && file.TakeItsPlace()) return true;
+    error = file.Error();
+  }
+  SetLastError(error);
+  return false;
+}
+
+FolderListing ListMatches(const std::wstring& pattern) {
   FolderListing listing;
   WIN32_FIND_DATAW entry;
-  HANDLE first = FindFirstFileW(ToWide(pattern).c_str(), &entry);
+  HANDLE first = FindFirstFileW(pattern.c_str(), &entry);
   if (first == INVALID_HANDLE_VALUE) {
-    listing.listed = GetLastError() == ERROR_FILE_NOT_FOUND;
+    listing.error = GetLastError();
+    listing.listed = listing.error == ERROR_FILE_NOT_FOUND;
     return listing;
   }
   const std::unique_ptr<void, decltype(&FindClose)> search(first, FindClose);
@@ -148,24 +294,73 @@ FolderListing ListMatches(const std::string& pattern) {
       listing.subfolders.push_back(ToAnsi(name));
     }
   } while (FindNextFileW(search.get(), &entry));
-  listing.listed = GetLastError() == ERROR_NO_MORE_FILES;
+  listing.error = GetLastError();
+  listing.listed = listing.error == ERROR_NO_MORE_FILES;
   return listing;
+}
+
+// ERROR_BAD_DEV_TYPE is Wine's answer for a server that is not there.
+bool NamesNothing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+         error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME ||
+         error == ERROR_BAD_DEV_TYPE;
+}
+
+std::string WhyDiskRefused(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return " (the disk is full)";
+    case ERROR_ACCESS_DENIED: return " (Windows denies access to it)";
+    case ERROR_WRITE_PROTECT: return " (the disk is write-protected)";
+    default: return "";
+  }
 }
 
 }  // namespace
 
-bool NamesNothing(const std::string& path) {
-  if (GetFileAttributesW(ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+bool IsTooLongForWindows(const std::string& path) {
+  return OrdinaryPath(path).size() > kLongestPath;
+}
+
+std::string TooLongForWindows(const std::string& path) {
+  return "its path is too long for Windows: " + std::to_string(OrdinaryPath(path).size()) +
+         " characters, of which Windows takes " + std::to_string(kLongestPath);
+}
+
+std::string WhyRefused(const std::string& path, uint32_t error) {
+  if (IsTooLongForWindows(path)) return " (" + TooLongForWindows(path) + ")";
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return WhyDiskRefused(error);
+  if (IsInUse(path, error)) return " (another program is using it)";
+  // Windows refuses to put a file in a folder's place with access denied, too.
+  const DWORD attributes = GetFileAttributesW(ReachingPath(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return " (a folder of that name is in the way)";
+  }
+  if (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) {
+    if (std::string above = FileInTheWayAbove(path); !above.empty()) return above;
+  }
+  return WhyDiskRefused(error);
+}
+
+std::string WhyNotListed(const std::string& folder, uint32_t error) {
+  if (IsTooLongForWindows(folder)) return " (" + TooLongForWindows(folder) + ")";
+  if (error == ERROR_SHARING_VIOLATION) return " (another program is using it)";
+  return WhyDiskRefused(error);
+}
+
+std::string WhyCannotTake(const std::string& path) {
+  if (IsTooLongForWindows(path)) return TooLongForWindows(path);
+  const std::wstring full = FullPath(path);
+  if (IsDevice(full)) return "Windows takes the name for its device " + ToAnsi(full.substr(4)).text;
+  if (GetFileAttributesW(ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES) return "";
   const DWORD error = GetLastError();
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-         error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME;
+  if (NamesNothing(error)) return "there is no such file or folder";
+  return "Windows cannot reach it" + WhyRefused(path, error);
 }
 
 std::string WhyWindowsCannotOpen(const std::string& folder, const std::string& name) {
   const std::wstring full = FullPath(folder + "\\" + name);
-  if (full.starts_with(LR"(\\.\)")) {
-    return "Windows takes the name for its device " + ToAnsi(full.substr(4)).text;
-  }
+  if (IsDevice(full)) return "Windows takes the name for its device " + ToAnsi(full.substr(4)).text;
   if (full.substr(full.rfind(L'\\') + 1) == ToWide(name)) return "";
   return "Windows cannot open a name that ends in a dot or a space";
 }
@@ -175,40 +370,46 @@ bool FolderExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void CreateFolders(const std::string& path) {
-  if (path.empty() || path == "." || FolderExists(path)) return;
-  CreateFolders(ParentFolder(path));
-  CreateDirectoryW(LongPath(path).c_str(), nullptr);
-}
-
 bool LoadFileBytes(const std::string& path, Bytes& bytes) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  const int64_t size = file.tellg();
-  if (size < 0 || size > int64_t{bytes.max_size()}) return false;
-  bytes.resize(size);
-  return file.seekg(0).read(reinterpret_cast<char*>(bytes.data()), size).good();
+  const Handle file = OwnHandle(CreateFileW(ToWide(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+  LARGE_INTEGER size;
+  if (!file || !GetFileSizeEx(file.get(), &size)) return false;
+  if (size.QuadPart > int64_t{bytes.max_size()}) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  bytes.resize(size.QuadPart);
+  DWORD read = 0;
+  if (!ReadFile(file.get(), bytes.data(), bytes.size(), &read, nullptr)) return false;
+  if (read == bytes.size()) return true;
+  SetLastError(ERROR_HANDLE_EOF);  // It was cut shorter while it was read.
+  return false;
 }
 
 bool WriteFileBytes(const std::string& path, ByteView bytes) {
-  NewFile file(path);
-  return file.Write(bytes) && file.TakeItsPlace();
+  return FillInPlaceOf(path, [&](NewFile& file) { return file.Write(bytes); });
 }
 
 bool SaveFileBytes(const std::string& path, ByteView bytes) {
   return ReplaceReadOnly(path, [&] { return WriteFileBytes(path, bytes); });
 }
 
-bool CopyFileOver(const std::string& source, const std::string& destination) {
+bool CopyFileOver(const std::string& source, const std::string& destination, bool& source_failed) {
+  source_failed = false;
   return ReplaceReadOnly(destination, [&] {
-    NewFile file(destination);
-    return file.CopyFrom(source) && file.TakeItsPlace();
+    return FillInPlaceOf(destination,
+                         [&](NewFile& file) { return file.CopyFrom(source, source_failed); });
   });
 }
 
-FolderListing ListFolder(const std::string& folder) { return ListMatches(folder + "\\*"); }
+// A folder that fits may hold names that do not, whose outputs are then refused one by one.
+FolderListing ListFolder(const std::string& folder) {
+  return ListMatches(ReachingPath(folder + "\\*"));
+}
 
 std::string StoredFileName(const std::string& path) {
-  const FolderListing matches = ListMatches(path);
+  const FolderListing matches = ListMatches(ReachingPath(path));
   return matches.files.empty() || !matches.files.front().fits ? "" : matches.files.front().text;
 }
 

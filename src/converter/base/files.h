@@ -1,7 +1,9 @@
 // All that the converter asks of the Windows file system. Nothing here logs: a failure is a result,
-// which the caller puts into words.
+// which the caller puts into words. After a false result of a read, a write or a copy,
+// GetLastError() tells why, and WhyRefused words it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,29 +13,50 @@
 
 namespace texwain {
 
-// False also when it is there but cannot be looked at.
-bool NamesNothing(const std::string& path);
+// Windows' calls take paths of fewer characters than MAX_PATH, the end of the text included, and
+// so do the programs that a player opens pictures with. The converter writes no file beyond that.
+inline constexpr size_t kLongestPath = 259;
+
+// Counted as Windows counts it: the full path, without the \\?\ that lets it reach further.
+bool IsTooLongForWindows(const std::string& path);
+// "its path is too long for Windows: 262 characters, of which Windows takes 259"
+std::string TooLongForWindows(const std::string& path);
+
+// " (the disk is full)", " (another program is using it)" and the like, with the leading space,
+// for the end of the caller's sentence; empty when the error tells nothing that a player could act
+// on. `error` is GetLastError() of the call that failed on `path`.
+std::string WhyRefused(const std::string& path, uint32_t error);
+// The same for a folder that could not be listed.
+std::string WhyNotListed(const std::string& folder, uint32_t error);
+
+// Why a path that the player named cannot be converted: it names nothing, a device, or a path
+// longer than Windows takes. Empty for a file or folder that is there.
+std::string WhyCannotTake(const std::string& path);
+
 bool FolderExists(const std::string& path);
 
 // A name that a listing gives may still be one that Windows' calls take for another file, or for a
 // device: that name with a dot or a space at its end, CON or COM1.rsb. Empty when they open it.
 std::string WhyWindowsCannotOpen(const std::string& folder, const std::string& name);
 
-// Makes the missing parents too. A folder that cannot be made shows up later, as a failed write.
-void CreateFolders(const std::string& path);
-
 bool LoadFileBytes(const std::string& path, Bytes& bytes);
 
 // A file that is written or copied is whole, or else the one that was there stays as it was; a
-// program that ends in the middle leaves no part of it. Fails on a read-only file.
+// program that ends in the middle leaves no part of it, and what a power cut leaves under the
+// temporary names, the next run that writes in that folder removes. The folders are made as
+// needed. A path too long for Windows is refused before anything is made. Fails on a read-only
+// file.
 bool WriteFileBytes(const std::string& path, ByteView bytes);
 // These two replace a read-only file too, as files that were copied off the game's CD are.
 bool SaveFileBytes(const std::string& path, ByteView bytes);
-bool CopyFileOver(const std::string& source, const std::string& destination);
+// After a false result, `source_failed` tells whether it was the source that could not be read.
+bool CopyFileOver(const std::string& source, const std::string& destination, bool& source_failed);
 
 // Names, in the file system's order.
 struct FolderListing {
   bool listed = false;
+  // GetLastError() of the listing that failed.
+  uint32_t error = 0;
   std::vector<AnsiText> files;
   std::vector<AnsiText> subfolders;
 };
