@@ -172,10 +172,11 @@ bool Fits(Session& session, const AnsiText& name) {
   return name.fits;
 }
 
+// A picture's name typed with a dot or a space at its end is a picture that fails for it.
 bool ConvertByExtension(Session& session, const std::string& file) {
-  if (ExtensionOf(file) == ".rsb") {
+  if (ExtensionOf(AsWindowsTakesIt(file)) == ".rsb") {
     ConvertFilesToPng(session, {file});
-  } else if (HasExtension(file, {".png", ".bmp"})) {
+  } else if (HasExtension(AsWindowsTakesIt(file), {".png", ".bmp"})) {
     ConvertFilesToRsb(session, {file});
   } else {
     return false;

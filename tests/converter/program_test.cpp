@@ -162,6 +162,7 @@ TEST_F(CommandLine, APathThatCannotBeTakenFailsAndMakesNothing) {
   MakeFolderAsNamed(scratch_.Path(), ToWide(FileNameOf(long_folder)));
   const std::string nothing = ": there is no such file or folder";
   const std::string device = ": Windows takes the name for its device ";
+  const std::string dot_or_space = ": Windows cannot open a name that ends in a dot or a space";
   const struct {
     std::string argument, failure;
   } cases[] = {
@@ -174,6 +175,9 @@ TEST_F(CommandLine, APathThatCannotBeTakenFailsAndMakesNothing) {
                         "takes 259"},
       {game_ + "\\AUX.rsb", game_ + "\\AUX.rsb" + device + "AUX"},
       {game_ + "\\nul.rsb", game_ + "\\nul.rsb" + device + "nul"},
+      // Windows would take them for Wall.rsb.
+      {game_ + "\\Wall.rsb.", game_ + "\\Wall.rsb." + dot_or_space},
+      {game_ + "\\Wall.rsb ", game_ + "\\Wall.rsb " + dot_or_space},
   };
   std::string arguments = "-torsb";
   std::string expected;
@@ -183,9 +187,9 @@ TEST_F(CommandLine, APathThatCannotBeTakenFailsAndMakesNothing) {
   }
   ASSERT_TRUE(AllocConsole());
   const RunningProgram program(Command(arguments), output_);
-  EXPECT_EQ(DismissMessageBox(program), "Texwain: 0 file(s) converted, 7 failed.");
+  EXPECT_EQ(DismissMessageBox(program), "Texwain: 0 file(s) converted, 9 failed.");
   EXPECT_EQ(program.WaitForExit(), 1);
-  EXPECT_EQ(Output(), expected + "0 converted, 0 copied as they are, 7 failed\n");
+  EXPECT_EQ(Output(), expected + "0 converted, 0 copied as they are, 9 failed\n");
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_FALSE(fs::exists(pngs_));
 }
