@@ -42,10 +42,10 @@ std::string WhyWindowsCannotOpen(const std::string& folder, const std::string& n
 bool LoadFileBytes(const std::string& path, Bytes& bytes);
 
 // A file that is written or copied is whole, or else the one that was there stays as it was; a
-// program that ends in the middle leaves no part of it, and what a power cut leaves under the
-// temporary names, the next run that writes in that folder removes. The folders are made as
-// needed. A path too long for Windows is refused before anything is made. Fails on a read-only
-// file.
+// program that ends in the middle leaves no part of it in its place, and what it or a power cut
+// leaves under the temporary names, the next run that writes in that folder removes. The folders
+// are made as needed. A path too long for Windows is refused before anything is made. Fails on a
+// read-only file.
 bool WriteFileBytes(const std::string& path, ByteView bytes);
 // These two replace a read-only file too, as files that were copied off the game's CD are.
 bool SaveFileBytes(const std::string& path, ByteView bytes);
