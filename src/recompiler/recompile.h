@@ -12,7 +12,8 @@ namespace rc {
 
 // Made in the install folder for the C and the compiler's files, and deleted with all it holds.
 inline constexpr char kRecompileFolder[] = "Halvorn setup - recompiling";
-// What the work folder holds; the setup writes each file under a temporary name elsewhere first.
+// What the work folder holds. The headers and the compiler's files are written first under a
+// temporary name in another work folder; the C and the library are written where they stand.
 inline constexpr const char* kRecompileFileNames[] = {"rc_abi.h", "rc_gen.h",  "rc_game.c",
                                                       "tcc.exe",  "libtcc1.a", "recompiled.so"};
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-// Made with the claim's own attributes, so that a claim cut short by a power cut, empty or holding
-// only the start of the text, is known as well.
+// Whether a setup made the file: it holds the claim's text or the start of it, or it is empty and
+// hidden, as a power cut may leave one that was being made.
 bool IsClaim(const std::string& path, const Bytes& bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const DWORD attributes = GetFileAttributesA(path.c_str());
