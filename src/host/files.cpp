@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "host/code_page.h"
 #include "host/handle.h"
@@ -35,7 +36,10 @@ void MakeWritable(const std::string& path) {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-bool IsOnlyName(const std::string& path);
+// Where a long path leads, opened with `flags`: to the entry where the path says, which then has
+// `names` names; elsewhere, as a link does; or nowhere that can be opened.
+enum class Leads { kNowhere, kToItself, kElsewhere };
+Leads WhereItLeads(const std::wstring& path, DWORD flags, DWORD& names);
 
 // What a writer made under a temporary name.
 enum class Made { kNothing, kPart, kWhole };
@@ -133,49 +137,94 @@ Handle OpenForReading(const std::string& path) {
       CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
-// Deletes a file of a folder that is being emptied, by its long path. Wine would delete the file
-// that a link there leads to, and leave the link, so an empty file takes its name first; only a
-// read-only file, which cannot be replaced, loses that attribute.
-void DeleteLongFile(const std::wstring& path) {
-  for (int count = 0; count < kMostTemporaryNames; ++count) {
-    const std::wstring spare = path + L'~' + std::to_wstring(count);
-    HANDLE made = CreateFileW(spare.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (made == INVALID_HANDLE_VALUE) {
-      if (GetLastError() == ERROR_FILE_EXISTS) continue;
-      break;
-    }
-    CloseHandle(made);
-    const DWORD flags = MOVEFILE_REPLACE_EXISTING;
-    if (!MoveFileExW(spare.c_str(), path.c_str(), flags)) {
-      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (!MoveFileExW(spare.c_str(), path.c_str(), flags)) DeleteFileW(spare.c_str());
-    }
-    break;
+// Moves a file that is open, with the right to delete it, to the long path in one step; whatever
+// had the name there loses it, a link as itself.
+bool MoveOpenFile(HANDLE file, const std::wstring& path) {
+  // Windows takes the native form of a path as it stands: \??\ for \\?\.
+  if (!path.starts_with(LR"(\\?\)")) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
   }
-  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  DeleteFileW(path.c_str());
+  std::wstring target = path;
+  target[1] = L'?';
+  std::vector<char> rename(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(rename.data());
+  info->ReplaceIfExists = TRUE;
+  info->FileNameLength = target.size() * sizeof(wchar_t);
+  target.copy(info->FileName, target.size());
+  return SetFileInformationByHandle(file, FileRenameInfo, info, rename.size());
 }
 
-// Empties a folder, given by its long path, and removes it; a link to a folder is removed, never
-// followed. The listing says which entries are links, from the tag of their reparse point.
-bool DeleteLongTree(const std::wstring& folder, DWORD attributes, DWORD reparse_tag) {
-  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !IsLinkTag(reparse_tag)) {
-    WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    const Search closer(search == INVALID_HANDLE_VALUE ? nullptr : search);
-    for (bool found = closer != nullptr; found; found = FindNextFileW(search, &entry)) {
-      const std::wstring name = entry.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring path = folder + L"\\" + name;
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        DeleteLongTree(path, entry.dwFileAttributes, entry.dwReserved0);
-      } else {
-        DeleteLongFile(path);
-      }
+// Takes the name away from whatever it names, in one step: a spare file of ours, which Windows
+// deletes as its handle closes, moves into its place. Wine would delete what a link leads to and
+// leave the link, but it moves a link aside as itself. The spare bears a short name in
+// `spare_folder`, a long path with its backslash, and no ended run leaves it.
+bool TakeNameAway(const std::wstring& path, const std::wstring& spare_folder) {
+  for (int count = 0; count < kMostTemporaryNames; ++count) {
+    const Handle spare = OwnHandle(
+        CreateFileW((spare_folder + L'~' + std::to_wstring(count)).c_str(), GENERIC_WRITE | DELETE,
+                    0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (spare) return MoveOpenFile(spare.get(), path);
+    if (GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  return false;
+}
+
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.rfind(L'\\') + 1); }
+
+// Deletes a file of a folder that is being emptied, by its long path; false when it is a link that
+// stays. Where no spare can take its name, the name is deleted as it is, but only where it is no
+// link, which Wine would follow: a second name goes alone, and only a read-only file of one name
+// loses that attribute.
+bool DeleteLongFile(const std::wstring& path) {
+  if (TakeNameAway(path, FolderOf(path))) return true;
+  DWORD names = 0;
+  const Leads leads = WhereItLeads(path, 0, names);
+  if (leads == Leads::kToItself) {
+    if (names == 1) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path.c_str());
+  }
+  return leads != Leads::kElsewhere;
+}
+
+// Empties a folder, given by its long path, and removes it. A link goes as itself or stays, with
+// what it leads to, and `link_left` is then the first that stayed. The listing says which entries
+// are links to folders, from the tag of their reparse point.
+bool DeleteLongTree(const std::wstring& folder, DWORD attributes, DWORD reparse_tag,
+                    std::wstring& link_left) {
+  const auto keep = [&](const std::wstring& link) {
+    if (link_left.empty()) link_left = link;
+  };
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLinkTag(reparse_tag)) {
+    // Wine removes the empty folder that a link leads to, and leaves the link.
+    DWORD names = 0;
+    if (WhereItLeads(folder, FILE_FLAG_OPEN_REPARSE_POINT, names) != Leads::kToItself) {
+      keep(folder);
+      return false;
+    }
+    return RemoveDirectoryW(folder.c_str());
+  }
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  const Search closer(search == INVALID_HANDLE_VALUE ? nullptr : search);
+  for (bool found = closer != nullptr; found; found = FindNextFileW(search, &entry)) {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring path = folder + L"\\" + name;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      DeleteLongTree(path, entry.dwFileAttributes, entry.dwReserved0, link_left);
+    } else if (!DeleteLongFile(path)) {
+      keep(path);
     }
   }
   return RemoveDirectoryW(folder.c_str());
+}
+
+// A long path as the player reads it.
+std::string Shown(const std::wstring& path) {
+  return ToAnsi(path.starts_with(LR"(\\?\UNC\)") ? L"\\" + path.substr(7)
+                : path.starts_with(LR"(\\?\)")   ? path.substr(4)
+                                                 : path);
 }
 
 }  // namespace
@@ -258,11 +307,24 @@ bool CopyToNewFile(const std::string& source, const std::string& target) {
   return CopyInPlaceOf(source, target, /*replace=*/false);
 }
 
-// Wine deletes the file that a link leads to, and leaves the link; an empty file of ours takes its
-// name first. Where none can, the file is deleted as it is: one that is in use or read-only stays.
+// Wine deletes the file that a link leads to, and leaves the link, so a spare file takes the name
+// from it: in the folder of PartialWrites while one lives, else beside it. Where none can, the
+// file is deleted as it is, and a link stays; so does one that is in use or read-only.
 bool RemoveFile(const std::string& path) {
-  if (IsFile(path)) WriteWholeFile(path, "", 0);
-  return DeleteFileA(path.c_str());
+  if (IsFolder(path)) return false;
+  const std::wstring name = LongPath(path);
+  if (!partial_write_folder.empty() &&
+      TakeNameAway(name, LongPath(partial_write_folder.substr(0, partial_write_folder.size() - 1)) +
+                             L'\\')) {
+    return true;
+  }
+  DWORD names = 0;
+  return TakeNameAway(name, FolderOf(name)) ||
+         (WhereItLeads(name, 0, names) == Leads::kToItself && DeleteFileW(name.c_str()));
+}
+
+bool PutInPlaceOf(HANDLE file, const std::string& path) {
+  return MoveOpenFile(file, LongPath(path));
 }
 
 bool RemoveEmptyFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()); }
@@ -315,24 +377,34 @@ std::wstring Located(const std::string& path) {
   }
 }
 
-// Whether the path names a file of no other name, and where it is: no link leads elsewhere from it.
-bool IsOnlyName(const std::string& path) {
-  const Handle file = OwnHandle(CreateFileW(LongPath(path).c_str(), FILE_READ_ATTRIBUTES,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                            nullptr, OPEN_EXISTING, 0, nullptr));
+Leads WhereItLeads(const std::wstring& path, DWORD flags, DWORD& names) {
+  const Handle entry = OwnHandle(CreateFileW(
+      path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
   BY_HANDLE_FILE_INFORMATION information;
-  if (!file || !GetFileInformationByHandle(file.get(), &information) ||
-      information.nNumberOfLinks != 1) {
-    return false;
-  }
-  const size_t cut = LastBackslash(path);
-  const std::wstring place = Located(path.substr(0, cut)) + ToWide(path.substr(cut));
-  const std::wstring found = FinalPath(file.get());
+  if (!entry || !GetFileInformationByHandle(entry.get(), &information)) return Leads::kNowhere;
+  names = information.nNumberOfLinks;
+  const size_t cut = path.rfind(L'\\');
+  std::wstring folder = path.substr(0, cut);
+  // "\\?\C:" alone would be the drive itself.
+  if (folder.ends_with(L':')) folder += L'\\';
+  const Handle above = OpenToLocate(folder);
+  if (cut == std::wstring::npos || !above) return Leads::kNowhere;
+  const std::wstring place = FinalPath(above.get()) + path.substr(cut);
+  const std::wstring found = FinalPath(entry.get());
   return CompareStringOrdinal(place.data(), place.size(), found.data(), found.size(), TRUE) ==
-         CSTR_EQUAL;
+                 CSTR_EQUAL
+             ? Leads::kToItself
+             : Leads::kElsewhere;
 }
 
 }  // namespace
+
+bool IsOnlyName(const std::string& path) {
+  DWORD names = 0;
+  return !IsFolder(path) && WhereItLeads(LongPath(path), 0, names) == Leads::kToItself &&
+         names == 1;
+}
 
 bool LiesWithin(const std::string& path, const std::string& folder) {
   if (path.empty() || folder.empty()) return false;
@@ -368,7 +440,7 @@ bool IsLinkTag(uint32_t reparse_tag) {
 
 // Work folders lie inside the destination, so their files can reach beyond MAX_PATH characters
 // where the destination itself does not.
-bool DeleteTree(const std::string& folder) {
+bool DeleteTree(const std::string& folder, std::string& link_left) {
   const std::string inside = WithTrailingBackslash(folder);
   // With a trailing backslash, the name of a link would stand for its target.
   const std::wstring itself = LongPath(inside.substr(0, inside.size() - 1));
@@ -382,7 +454,15 @@ bool DeleteTree(const std::string& folder) {
     HANDLE search = FindFirstFileW(itself.c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) FindClose(search);
   }
-  return DeleteLongTree(itself, attributes, entry.dwReserved0);
+  std::wstring left;
+  const bool deleted = DeleteLongTree(itself, attributes, entry.dwReserved0, left);
+  if (!left.empty()) link_left = Shown(left);
+  return deleted;
+}
+
+bool DeleteTree(const std::string& folder) {
+  std::string link_left;
+  return DeleteTree(folder, link_left);
 }
 
 PartialWrites::PartialWrites(std::string folder) : folder_(std::move(folder)) {
@@ -415,9 +495,7 @@ void FindLongFolderLinks(const std::wstring& folder, std::vector<std::string>& l
     }
     const std::wstring path = folder + L"\\" + name;
     if (IsFolderLink(entry)) {
-      links.push_back(ToAnsi(path.starts_with(LR"(\\?\UNC\)") ? L"\\" + path.substr(7)
-                             : path.starts_with(LR"(\\?\)")   ? path.substr(4)
-                                                              : path));
+      links.push_back(Shown(path));
     } else {
       FindLongFolderLinks(path, links);
     }

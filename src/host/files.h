@@ -46,8 +46,12 @@ bool ReadFileStart(const std::string& path, size_t limit, Bytes& bytes);
 bool CopyOverFile(const std::string& source, const std::string& target);
 // Copies to a target that does not exist, and never replaces one that does.
 bool CopyToNewFile(const std::string& source, const std::string& target);
-// Removes the name itself: a link there goes, never what it leads to.
+// Removes the name itself: a link there goes, or stays where Windows cannot take it away, but
+// never what it leads to.
 bool RemoveFile(const std::string& path);
+// Moves a file that is open, with the right to delete it, to the path in one step: a link there is
+// replaced as itself, never written through.
+bool PutInPlaceOf(void* file, const std::string& path);
 // Removes the folder only when it holds nothing.
 bool RemoveEmptyFolder(const std::string& path);
 bool RenameFile(const std::string& old_path, const std::string& new_path);
@@ -58,6 +62,10 @@ bool RenameFile(const std::string& old_path, const std::string& new_path);
 // nothing.
 bool LiesWithin(const std::string& path, const std::string& folder);
 
+// Whether the path names a file of no other name, and where the path says: no link leads elsewhere
+// from it, and a change of its attributes is its own.
+bool IsOnlyName(const std::string& path);
+
 // The name of the entry that the path finds, as it is spelled on disk; empty when there is none.
 std::string OnDiskName(const std::string& path);
 // `relative` with every component that exists under `base` in its on-disk letter case.
@@ -67,7 +75,10 @@ std::string OnDiskRelativePath(const std::string& base, const std::string& relat
 // syncs does not. Wine tells no tag, so 0, the unknown one, counts as a link.
 bool IsLinkTag(uint32_t reparse_tag);
 
-// True when the folder itself was removed. A link to a folder is removed, never followed.
+// True when the folder itself was removed. A link in it, or the folder itself as one, is removed
+// as itself or stays, with what it leads to, and is never followed; `link_left` then names the
+// first that stayed.
+bool DeleteTree(const std::string& folder, std::string& link_left);
 bool DeleteTree(const std::string& folder);
 // Whether the entry itself is a link to a folder, as DeleteTree tells one.
 bool IsFolderLink(const std::string& path);
