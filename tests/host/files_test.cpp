@@ -322,25 +322,37 @@ TEST(ReparseTag, IsALinkWhenItNamesAnotherPlaceOrIsUnknown) {
 }
 
 // That a link to a folder itself goes cannot be shown here: Wine does not remove a link of the
-// host. A link to a file goes, and Wine would have deleted its target in its place.
+// host, and stays named. A link to a file goes, also one whose name leaves no room for another
+// beside it, and Wine would have deleted its target in its place; nor does the empty folder that a
+// link leads to go, which Wine would remove.
 TEST_F(Files, DeletingATreeOrAFileDoesNotFollowLinks) {
   WriteText(scratch / "saves\\precious.cmp", "kept");
   WriteReadOnly("saves\\Alpha.cmp", "kept");
+  MakeFolders(scratch / "empty");
   WriteText(scratch / "tree\\file", "");
   MakeFolderLink(scratch / "tree\\link", scratch / "saves");
+  MakeFolderLink(scratch / "tree\\empty link", scratch / "empty");
   MakeFileLink(scratch / "tree\\file link", scratch / "saves\\precious.cmp");
   MakeFileLink(scratch / "tree\\read-only link", scratch / "saves\\Alpha.cmp");
+  for (const size_t length : {254, 255}) {
+    MakeFileLink(scratch / "tree\\long\\" + std::string(length, 'n'),
+                 scratch / "saves\\precious.cmp");
+  }
   MakeFolderLink(scratch / "top", scratch / "saves");
   MakeFileLink(scratch / "alone", scratch / "saves\\precious.cmp");
 
-  DeleteTree(scratch / "tree");
-  DeleteTree(scratch / "top\\");
+  std::string link_left;
+  EXPECT_FALSE(DeleteTree(scratch / "tree", link_left));
+  EXPECT_THAT(link_left, testing::AnyOf(scratch / "tree\\link", scratch / "tree\\empty link"));
+  EXPECT_FALSE(DeleteTree(scratch / "top\\", link_left));
+  EXPECT_EQ(link_left, scratch / "top");
   EXPECT_TRUE(RemoveFile(scratch / "alone"));
   EXPECT_FALSE(IsFile(scratch / "tree\\file") || IsFile(scratch / "tree\\file link") ||
-               IsFile(scratch / "alone"));
+               IsFile(scratch / "alone") || IsFolder(scratch / "tree\\long"));
   EXPECT_EQ(ReadText(scratch / "saves\\precious.cmp"), "kept");
   EXPECT_EQ(ReadText(scratch / "saves\\Alpha.cmp"), "kept");
   EXPECT_TRUE(GetFileAttributesA((scratch / "saves\\Alpha.cmp").c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_TRUE(IsFolder(scratch / "empty"));
 }
 
 }  // namespace

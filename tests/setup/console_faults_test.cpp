@@ -404,6 +404,29 @@ TEST(AsAPlayer, ADestinationThatThePlayerMayNotWriteToIsNamedWithTheReason) {
   EXPECT_TRUE(WaitFor([&] { return WriteWholeFile(probe, "", 0) && RemoveFile(probe); }));
 }
 
+// A link that Windows cannot take away, in a folder of a leftover that the player may not write,
+// stays with the game's file that it leads to, and is named.
+TEST(AsAPlayer, ALinkInALeftoverThatThePlayerMayNotWriteStaysAndIsNamed) {
+  const SampleInstall sample;
+  const string work = sample.destination + "Halvorn setup - recompiling";
+  const string link = work + "\\sub\\to the game";
+  MakeFileLink(link, sample.game + "RainbowSix.exe");
+  const auto game = ReadTree(sample.game);
+  StartOnHost("/bin/chmod", {"555", HostPath(work + "\\sub")});
+  ASSERT_TRUE(WaitFor(
+      [&] { return GetFileAttributesA((work + "\\sub").c_str()) & FILE_ATTRIBUTE_READONLY; }));
+  ASSERT_FALSE(RemoveFile(link)) << "run this as tests/support/without-root-power would";
+
+  const ProgramResult result = sample.RunSetup();
+  EXPECT_THAT(result.output, testing::EndsWith("\nCould not delete " + work +
+                                               ", which the install makes anew: " + link +
+                                               " is a link, which Windows did not remove.\n"));
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(game == ReadTree(sample.game));
+  StartOnHost("/bin/chmod", {"755", HostPath(work + "\\sub")});
+  EXPECT_TRUE(WaitFor([&] { return RemoveFile(link); }));
+}
+
 TEST(ConsoleFaults, AFileTooLargeForMemoryIsAnErrorAndNoCrash) {
   const SampleInstall sample;
   Resize(sample.game + "RainbowSix.exe", 0x7FFF0000);

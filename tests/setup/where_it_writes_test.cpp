@@ -129,6 +129,12 @@ TEST(OneSetup, AClaimReplacesOnlyWhatASetupLeft) {
          SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
        },
        ""},
+      {"a claim whose size reached the disk and its text did not", kClaimFile,
+       [](const string& path) {
+         WriteText(path, string(kClaimText.size(), '\0'));
+         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+       },
+       ""},
       {"a file of the player's", kClaimFile, [](const string& path) { WriteText(path, "mine"); },
        "Could not write {path} (a file of that name is in the way)"},
       {"a read-only file", kClaimFile,
@@ -183,6 +189,72 @@ TEST(WorkFolders, AreNeverFollowedThroughALink) {
     EXPECT_THAT(result.output,
                 testing::HasSubstr(": it is a link, which Windows did not remove.\n"));
     EXPECT_TRUE(before == ReadTree(sample.game));
+  }
+}
+
+// The names of the claim and the work folders are the setup's own: a link there, to a file that
+// looks like a claim, to nothing or to a folder, is replaced or removed as itself and never
+// followed, and the install goes on. Wine cannot remove a link to a folder, so the written files
+// wait beside their places then.
+TEST(Links, AtTheSetupsOwnNamesAreTakenAwayAndNeverFollowed) {
+  enum Kind { kToAHiddenEmptyFile, kToNothing, kToAFolder };
+  const struct {
+    const char* place;
+    Kind kind;
+  } cases[] = {
+      {kClaimFile, kToAHiddenEmptyFile},
+      {kClaimFile, kToNothing},
+      {"Halvorn setup - writing", kToNothing},
+      {"Halvorn setup - writing", kToAFolder},
+      {"Halvorn setup - writing", kToAHiddenEmptyFile},
+      {"Halvorn setup - recompiling", kToNothing},
+      {"Halvorn setup - unpacked GOG files", kToNothing},
+  };
+  for (const auto& [place, kind] : cases) {
+    SCOPED_TRACE(string(place) + ", link of kind " + std::to_string(kind));
+    SampleInstall sample;
+    const string outside = sample.scratch / "outside\\";
+    WriteText(outside + "folder\\mine", "mine");
+    WriteText(outside + "empty", "");
+    SetFileAttributesA((outside + "empty").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    MakeFolders(sample.destination);
+    const string path = sample.destination + place;
+    switch (kind) {
+      case kToAHiddenEmptyFile: MakeFileLink(path, outside + "empty"); break;
+      case kToNothing: MakeDanglingLink(path, outside + "gone"); break;
+      case kToAFolder: MakeFolderLink(path, outside + "folder"); break;
+    }
+    const auto before = ReadTree(outside);
+
+    const ProgramResult result = sample.RunSetup();
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_TRUE(before == ReadTree(outside));
+    EXPECT_EQ(GetFileAttributesA((outside + "empty").c_str()) & FILE_ATTRIBUTE_HIDDEN,
+              FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(OnDiskName(sample.destination + "Halvorn setup*"), kind == kToAFolder ? place : "");
+    if (kind == kToAFolder) {
+      EXPECT_THAT(result.output, testing::HasSubstr("\nCould not delete " + path +
+                                                    ", which an earlier setup left: it is a "
+                                                    "link, which Windows did not remove.\n"));
+    }
+  }
+}
+
+// A link in what an ended run left goes as itself, also where its name leaves no room for another
+// name beside it: Wine would have deleted the game's file through it.
+TEST(WorkFolders, ALinkInALeftoverGoesAsItselfWhateverItsName) {
+  for (const char* work : {"Halvorn setup - unpacked GOG files", "Halvorn setup - recompiling"}) {
+    for (const size_t length : {254, 255}) {
+      SCOPED_TRACE(string(work) + ", a name of " + std::to_string(length));
+      SampleInstall sample;
+      MakeFileLink(sample.destination + work + "\\sub\\" + string(length, 'a'),
+                   sample.game + "RainbowSix.exe");
+      const auto game = ReadTree(sample.game);
+      const ProgramResult result = sample.RunSetup();
+      EXPECT_EQ(result.exit_code, 0) << result.output;
+      EXPECT_TRUE(game == ReadTree(sample.game));
+      EXPECT_FALSE(sample.HasWorkFolder());
+    }
   }
 }
 

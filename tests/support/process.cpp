@@ -6,6 +6,7 @@
 
 #include "host/code_page.h"
 #include "host/files.h"
+#include "host/text.h"
 #include "support/program.h"
 
 Handle StartProcess(std::string command_line, const StartOptions& options) {
@@ -131,15 +132,32 @@ void StartOnHost(const std::string& program, const std::vector<std::string>& arg
 // Windows programs cannot wait for the host's, hence the loops.
 namespace {
 
+// The link's folder is made first, and named apart from the link: winepath takes no name longer
+// than the ANSI calls do.
 void StartLink(const std::string& link, const std::string& target) {
-  StartOnHost("/bin/ln", {"-s", HostPath(target), HostPath(link)});
+  const size_t cut = LastBackslash(link);
+  MakeFolders(link.substr(0, cut));
+  StartOnHost("/bin/ln",
+              {"-s", HostPath(target), HostPath(link.substr(0, cut)) + "/" + link.substr(cut + 1)});
 }
 
 }  // namespace
 
 void MakeFileLink(const std::string& link, const std::string& target) {
   StartLink(link, target);
-  if (!WaitFor([&] { return IsFile(link); })) throw std::runtime_error("no link at " + link);
+  // Its name may be longer than the ANSI calls take.
+  const auto is_file = [&] {
+    const DWORD attributes = GetFileAttributesW(LongPath(link).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  };
+  if (!WaitFor(is_file)) throw std::runtime_error("no link at " + link);
+}
+
+void MakeDanglingLink(const std::string& link, const std::string& target) {
+  WriteWholeFile(target, "", 0);
+  MakeFileLink(link, target);
+  StartOnHost("/bin/rm", {HostPath(target)});
+  if (!WaitFor([&] { return !IsFile(link); })) throw std::runtime_error("a target at " + target);
 }
 
 void MakeFolderLink(const std::string& link, const std::string& target) {

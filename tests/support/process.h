@@ -45,6 +45,9 @@ void StartOnHost(const std::string& program, const std::vector<std::string>& arg
 void MakeFolderLink(const std::string& link, const std::string& target);
 // The same for a file, which this Wine shows as the file that it leads to.
 void MakeFileLink(const std::string& link, const std::string& target);
+// A link to a file at `target` that is no more, which this Wine does not show at all: neither its
+// name's attributes nor a listing has it.
+void MakeDanglingLink(const std::string& link, const std::string& target);
 
 // Makes a folder, or a file that holds the text, by a name as other systems make them: one that
 // Windows' calls would change or open as a device (a trailing dot or space, AUX), or one with
