@@ -401,9 +401,21 @@ Leads WhereItLeads(const std::wstring& path, DWORD flags, DWORD& names) {
 }  // namespace
 
 bool IsOnlyName(const std::string& path) {
+  const std::wstring long_path = LongPath(path);
+  const DWORD attributes = GetFileAttributesW(long_path.c_str());
   DWORD names = 0;
-  return !IsFolder(path) && WhereItLeads(LongPath(path), 0, names) == Leads::kToItself &&
-         names == 1;
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         WhereItLeads(long_path, 0, names) == Leads::kToItself && names == 1;
+}
+
+bool IsLinkOrSecondName(const std::string& path) {
+  DWORD names = 0;
+  switch (WhereItLeads(LongPath(path), 0, names)) {
+    case Leads::kNowhere: return false;
+    case Leads::kToItself: return names > 1 && !IsFolder(path);
+    case Leads::kElsewhere: return true;
+  }
+  return false;
 }
 
 bool LiesWithin(const std::string& path, const std::string& folder) {

@@ -65,6 +65,8 @@ bool LiesWithin(const std::string& path, const std::string& folder);
 // Whether the path names a file of no other name, and where the path says: no link leads elsewhere
 // from it, and a change of its attributes is its own.
 bool IsOnlyName(const std::string& path);
+// Whether the path leads elsewhere than it says, as a link does, or names a file of more names.
+bool IsLinkOrSecondName(const std::string& path);
 
 // The name of the entry that the path finds, as it is spelled on disk; empty when there is none.
 std::string OnDiskName(const std::string& path);

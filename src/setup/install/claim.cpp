@@ -36,14 +36,19 @@ Handle OpenClaimFile(const std::string& path, DWORD disposition) {
   return file;
 }
 
+// The names that a claim is made under before it takes its place.
+constexpr int kMostSpareClaims = 100;
+
 // A claim made under a name of its own, and put in the place of what has the claim's name in one
-// step: a link there is replaced as itself, never followed, and what it leads to stays.
-Handle ReplaceWithClaim(const std::string& path) {
-  for (int count = 0; count < 100; ++count) {
-    const std::string spare = path + "~" + std::to_string(count);
-    Handle lock = OpenClaimFile(spare, CREATE_NEW);
-    if (!lock && GetLastError() == ERROR_FILE_EXISTS) continue;
+// step: a link there is replaced as itself, never followed, and what it leads to stays. `error`
+// says why there is none.
+Handle ReplaceWithClaim(const std::string& path, DWORD& error) {
+  for (int count = 0; count < kMostSpareClaims; ++count) {
+    Handle lock = OpenClaimFile(path + "~" + std::to_string(count), CREATE_NEW);
+    error = GetLastError();
+    if (!lock && error == ERROR_FILE_EXISTS) continue;
     if (lock && PutInPlaceOf(lock.get(), path)) return lock;
+    if (lock) error = GetLastError();
     return nullptr;
   }
   return nullptr;
@@ -81,7 +86,7 @@ AtTheClaim WhatHasTheClaimsName(const std::string& path, DWORD& error) {
     return named ? AtTheClaim::kSetupsName : AtTheClaim::kNoName;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return AtTheClaim::kFolder;
-  if (!IsOnlyName(path)) return AtTheClaim::kSetupsName;
+  if (IsLinkOrSecondName(path)) return AtTheClaim::kSetupsName;
   Bytes bytes;
   if (ReadClaim(path, /*alone=*/true, bytes)) {
     return IsClaim(attributes, bytes) ? AtTheClaim::kSetupsName : AtTheClaim::kSomebodysFile;
@@ -108,8 +113,8 @@ Handle TakeClaimFile(const InstallState& state, const std::string& destination) 
     case AtTheClaim::kNoName:
       return fail("Could not write in " + destination + WhyRefused(path, error));
     case AtTheClaim::kSetupsName:
-      if (Handle lock = ReplaceWithClaim(path)) return lock;
-      return fail("Could not write " + path + WhyRefused(path, GetLastError()));
+      if (Handle lock = ReplaceWithClaim(path, error)) return lock;
+      return fail("Could not write " + path + WhyRefused(path, error));
     case AtTheClaim::kHeldClaim:
       return fail("Another setup is installing Halvorn in " + destination +
                   ". Wait until it has finished, or choose another folder.");
@@ -142,7 +147,9 @@ bool RemoveLeftovers(const InstallState& state, const std::string& destination) 
     const std::string work = destination + name;
     const bool writes = std::string_view(name) == kWriteFolder;
     const bool needed = std::string_view(name) != kUnpackFolder || unpacks;
-    if (!IsFolder(work) && !IsOnlyName(work)) RemoveFile(work);
+    // A link that leads nowhere has a name that nothing shows.
+    const bool shown = GetFileAttributesA(work.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!shown || (!IsFolder(work) && IsLinkOrSecondName(work))) RemoveFile(work);
     if (GetFileAttributesA(work.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
     if (IsFile(work)) {
       if (needed && !writes) {
