@@ -69,7 +69,7 @@ bool ReadClaim(const std::string& path, bool alone, Bytes& bytes) {
 // What has the claim's name where no new claim can be made.
 enum class AtTheClaim {
   kNoName,      // Windows makes no file in the destination
-  kSetupsName,  // a claim that a setup left, a link, or a link that leads nowhere
+  kSetupsName,  // a claim that a setup left, or a link or a second name, whatever it leads to
   kHeldClaim,   // another setup's
   kHeld,        // a file that another program holds
   kFolder,
@@ -81,7 +81,7 @@ enum class AtTheClaim {
 AtTheClaim WhatHasTheClaimsName(const std::string& path, DWORD& error) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    // A link that leads nowhere has a name that nothing shows; so has a claim just let go.
+    // A link that leads nowhere has a name that nothing shows, as has a claim just let go.
     const bool named = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
     return named ? AtTheClaim::kSetupsName : AtTheClaim::kNoName;
   }
