@@ -560,3 +560,18 @@ std::string WhyUnspelled(const std::string& path) {
   if (mark == std::string::npos) return "";
   return path.substr(0, FindBackslash(path, mark)) + " " + kLettersBeyondCodePage;
 }
+
+std::string WhyNotAsTyped(const std::string& path) {
+  if (path.starts_with(R"(\\?\)")) return "";
+  // No "/" is ever the second byte of a character.
+  std::string typed = path;
+  std::ranges::replace(typed, '/', '\\');
+  for (size_t start = typed.starts_with(R"(\\.\)") ? 4 : 0; start < typed.size();) {
+    const size_t end = std::min(FindBackslash(typed, start), typed.size());
+    const std::string_view name = std::string_view(typed).substr(start, end - start);
+    const char* why = name == "." || name == ".." ? nullptr : WhyNotOpenable(name);
+    if (why) return path.substr(0, end) + " " + why;
+    start = end + 1;
+  }
+  return "";
+}
