@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "host/code_page.h"
+#include "host/file_errors.h"
 #include "host/handle.h"
 #include "host/text.h"
 
@@ -91,9 +92,14 @@ Placed FillUnderTemporaryName(const std::string& target, bool replace,
 }
 
 // A move from the folder of PartialWrites onto another disk cannot be one step, so such a file is
-// made beside its target.
+// made beside its target. Wine's move takes a target longer than Windows' narrow calls do, which
+// no program of the code page could open again, so none is written.
 bool FillInPlaceOf(const std::string& target, bool replace,
                    const std::function<Made(const std::string&)>& fill) {
+  if (CharacterCount(target) > kLongestFilePath) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
   if (!partial_write_folder.empty()) {
     const Placed placed = FillUnderTemporaryName(target, replace, fill, [](int count) {
       return partial_write_folder + std::to_string(count);
@@ -201,8 +207,14 @@ std::wstring LongPath(const std::string& path) {
   return has_drive ? LR"(\\?\)" + full : full;
 }
 
+// Wine makes folders where Windows leaves no room for a name of eight and three letters.
 bool MakeFolders(const std::string& path) {
-  const int result = SHCreateDirectoryExA(nullptr, FullPath(path).c_str(), nullptr);
+  const std::string full = FullPath(path);
+  if (CharacterCount(WithTrailingBackslash(full)) - 1 > kLongestFolderPath && !IsFolder(path)) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  const int result = SHCreateDirectoryExA(nullptr, full.c_str(), nullptr);
   if (result == ERROR_SUCCESS || IsFolder(path)) return true;
   SetLastError(result);
   return false;

@@ -35,6 +35,16 @@ TEST_F(Files, FoldersAreMadeWithTheirParentsButNotOverAFile) {
   WriteText(scratch / "file", "");
   EXPECT_FALSE(MakeFolders(scratch / "file"));
   EXPECT_TRUE(IsFile(scratch / "file") && !IsFolder(scratch / "file"));
+
+  // As long as Windows makes one, where a name of eight and three letters still fits, and none
+  // longer, which Wine would make; one that is there already counts as made.
+  const std::string longest = scratch / std::string(247 - scratch.Path().size(), 'x');
+  EXPECT_TRUE(MakeFolders(longest));
+  EXPECT_FALSE(MakeFolders(longest + "\\y"));
+  EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_FALSE(std::filesystem::exists(longest + "\\y"));
+  std::filesystem::create_directory(longest + "\\z");
+  EXPECT_TRUE(MakeFolders(longest + "\\z\\"));
 }
 
 TEST_F(Files, AnOverlongPathIsLeftAsItIs) {
@@ -134,10 +144,14 @@ TEST_F(Files, ATemporaryNameIsNobodysFileAndFitsWhereTheFileFits) {
     expected["Halvorn.exe"] = "new";
     EXPECT_EQ(ReadTree(folder), expected);
 
-    // A path as long as the ANSI functions take, MAX_PATH less its terminator.
+    // A path as long as the ANSI functions take, MAX_PATH less its terminator; and none longer,
+    // which Wine's would take.
     const std::string longest = folder + std::string(MAX_PATH - 1 - folder.size(), 'x');
     EXPECT_TRUE(writer(scratch / "source", longest));
     EXPECT_EQ(ReadText(longest), "new");
+    EXPECT_FALSE(writer(scratch / "source", longest + "x"));
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_FALSE(std::filesystem::exists(longest + "x"));
     DeleteTree(folder);
   }
 }
