@@ -100,9 +100,9 @@ std::string WhyUnspelled(const std::string& path);
 
 // Why Windows would not take a folder that the player typed as it stands, as such a reason: the
 // first name on its way that ends in a dot or a space, which Windows' calls drop from some names
-// and keep in others, or that is a device's, which they open instead. Empty when it would, as for
-// every path that begins with \\?\, in which Windows takes each name as it stands. "." and ".."
-// are steps, and \\.\ is no name.
+// and keep in others, or that is a device's, which they open instead. Empty when it would. A path
+// that begins with \\?\ or \\.\ asks Windows for its names as they are, and it takes none of
+// them for a device: such a path is the player's word. "." and ".." are steps.
 std::string WhyNotAsTyped(const std::string& path);
 
 // While it lives, the writers above put the bytes of each file first in its folder, which the

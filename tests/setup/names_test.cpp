@@ -136,13 +136,16 @@ TEST(Names, ThoseThatTheInstallWouldTakeAreRefusedBeforeAFileIsWritten) {
   }
 }
 
-// In a path that begins with \\?\, Windows takes every name as it stands.
-TEST(Names, ADestinationByItsLongPathIsTakenAsTyped) {
-  SampleInstall sample;
-  sample.destination = R"(\\?\)" + sample.scratch / "COM1\\Halvorn\\";
-  const ProgramResult result = sample.RunSetup();
-  ASSERT_EQ(result.exit_code, 0) << result.output;
-  sample.ExpectPlays();
+// In a path that begins with \\?\ or \\.\, Windows takes no name for a device's.
+TEST(Names, ADestinationByADevicePathIsTakenAsTyped) {
+  for (const char* prefix : {R"(\\?\)", R"(\\.\)"}) {
+    SCOPED_TRACE(prefix);
+    SampleInstall sample;
+    sample.destination = prefix + sample.scratch / "COM1\\Halvorn\\";
+    const ProgramResult result = sample.RunSetup();
+    ASSERT_EQ(result.exit_code, 0) << result.output;
+    sample.ExpectPlays();
+  }
 }
 
 TEST(Names, ThoseThatNoFileNeedsStopNothing) {
