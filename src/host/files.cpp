@@ -575,10 +575,10 @@ std::string WhyUnspelled(const std::string& path) {
 
 std::string WhyNotAsTyped(const std::string& path) {
   if (path.starts_with(R"(\\?\)") || path.starts_with(R"(\\.\)")) return "";
-  // No "/" is ever the second byte of a character.
+  // No "/" is ever the second byte of a character, nor ":", which ends a drive's letter.
   std::string typed = path;
   std::ranges::replace(typed, '/', '\\');
-  for (size_t start = 0; start < typed.size();) {
+  for (size_t start = typed.size() >= 2 && typed[1] == ':' ? 2 : 0; start < typed.size();) {
     const size_t end = std::min(FindBackslash(typed, start), typed.size());
     const std::string_view name = std::string_view(typed).substr(start, end - start);
     const char* why = name == "." || name == ".." ? nullptr : WhyNotOpenable(name);

@@ -266,6 +266,28 @@ TEST_F(Files, AListingHoldsEveryEntryAsItselfAndSaysWhichCannotBeOpened) {
   EXPECT_FALSE(ReadWholeFile(tree + "AUX.pln", bytes));
 }
 
+// A folder that the player types is held to the same rules, wherever the name stands and however
+// the path is written, but for the forms in which Windows takes every name as it is.
+TEST(TypedFolders, AreRefusedByTheFirstNameThatWindowsWouldNotTakeAsItIs) {
+  const std::string dot_or_space = " ends in a dot or a space, which Windows leaves out of names";
+  const std::string device = " has the name of a device, which Windows opens instead";
+  const std::pair<const char*, std::string> cases[] = {
+      {R"(C:\Games \Halvorn)", R"(C:\Games )" + dot_or_space},
+      {"C:/Games./Halvorn/", "C:/Games." + dot_or_space},
+      {R"(C:\Halvorn )", R"(C:\Halvorn )" + dot_or_space},
+      {R"(Halvorn...\)", "Halvorn..." + dot_or_space},
+      {R"(C:\AUX)", R"(C:\AUX)" + device},
+      {R"(C:\x\lpt1.txt\AUX)", R"(C:\x\lpt1.txt)" + device},
+      {"C:com1", "C:com1" + device},
+      {R"(C:\Games\.\a\..\Halvorn\.)", ""},
+      {R"(\\server\share\Halvorn)", ""},
+      {R"(\\?\C:\Games \AUX.)", ""},
+      {R"(\\.\C:\COM1\Halvorn)", ""},
+      {"", ""},
+  };
+  for (const auto& [typed, why] : cases) EXPECT_EQ(WhyNotAsTyped(typed), why) << typed;
+}
+
 // Held open by another program, or forbidden to the player: no folder passes for an empty one.
 TEST_F(Files, AListingThatIsNotWholeFailsAndSaysWhy) {
   WriteText(scratch / "locked\\x.sav", "");
