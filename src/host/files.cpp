@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/code_page.h"
+#include "host/file_errors.h"
 #include "host/handle.h"
 #include "host/text.h"
 
@@ -95,9 +96,14 @@ Placed FillUnderTemporaryName(const std::string& target, bool replace,
 }
 
 // A move from the folder of PartialWrites onto another disk cannot be one step, so such a file is
-// made beside its target.
+// made beside its target. Wine's move takes a target longer than Windows' narrow calls do, which
+// no program of the code page could open again, so none is written.
 bool FillInPlaceOf(const std::string& target, bool replace,
                    const std::function<Made(const std::string&)>& fill) {
+  if (CharacterCount(target) > kLongestFilePath) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
   if (!partial_write_folder.empty()) {
     const Placed placed = FillUnderTemporaryName(target, replace, fill, [](int count) {
       return partial_write_folder + std::to_string(count);
@@ -250,8 +256,14 @@ std::wstring LongPath(const std::string& path) {
   return has_drive ? LR"(\\?\)" + full : full;
 }
 
+// Wine makes folders where Windows leaves no room for a name of eight and three letters.
 bool MakeFolders(const std::string& path) {
-  const int result = SHCreateDirectoryExA(nullptr, FullPath(path).c_str(), nullptr);
+  const std::string full = FullPath(path);
+  if (CharacterCount(WithTrailingBackslash(full)) - 1 > kLongestFolderPath && !IsFolder(path)) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  const int result = SHCreateDirectoryExA(nullptr, full.c_str(), nullptr);
   if (result == ERROR_SUCCESS || IsFolder(path)) return true;
   SetLastError(result);
   return false;
@@ -649,4 +661,19 @@ std::string WhyUnspelled(const std::string& path) {
   const size_t mark = path.find('?', path.starts_with(R"(\\?\)") ? 4 : 0);
   if (mark == std::string::npos) return "";
   return path.substr(0, FindBackslash(path, mark)) + " " + kLettersBeyondCodePage;
+}
+
+std::string WhyNotAsTyped(const std::string& path) {
+  if (path.starts_with(R"(\\?\)") || path.starts_with(R"(\\.\)")) return "";
+  // No "/" is ever the second byte of a character, nor ":", which ends a drive's letter.
+  std::string typed = path;
+  std::ranges::replace(typed, '/', '\\');
+  for (size_t start = typed.size() >= 2 && typed[1] == ':' ? 2 : 0; start < typed.size();) {
+    const size_t end = std::min(FindBackslash(typed, start), typed.size());
+    const std::string_view name = std::string_view(typed).substr(start, end - start);
+    const char* why = name == "." || name == ".." ? nullptr : WhyNotOpenable(name);
+    if (why) return path.substr(0, end) + " " + why;
+    start = end + 1;
+  }
+  return "";
 }

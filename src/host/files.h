@@ -111,6 +111,13 @@ std::string WhyUnopenable(const std::string& folder, const std::string& relative
 // letter which the code page lacks, and which became "?" on its way here. Empty when none has.
 std::string WhyUnspelled(const std::string& path);
 
+// Why Windows would not take a folder that the player typed as it stands, as such a reason: the
+// first name on its way that ends in a dot or a space, which Windows' calls drop from some names
+// and keep in others, or that is a device's, which they open instead. Empty when it would. A path
+// that begins with \\?\ or \\.\ asks Windows for its names as they are, and it takes none of
+// them for a device: such a path is the player's word. "." and ".." are steps.
+std::string WhyNotAsTyped(const std::string& path);
+
 // While it lives, the writers above put the bytes of each file first in its folder, which the
 // caller made and which is the caller's alone, and it deletes the folder when it ends. What a run
 // that was ended there left then bears no name that a program reads, is nobody's file, and goes

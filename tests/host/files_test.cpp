@@ -35,6 +35,16 @@ TEST_F(Files, FoldersAreMadeWithTheirParentsButNotOverAFile) {
   WriteText(scratch / "file", "");
   EXPECT_FALSE(MakeFolders(scratch / "file"));
   EXPECT_TRUE(IsFile(scratch / "file") && !IsFolder(scratch / "file"));
+
+  // As long as Windows makes one, where a name of eight and three letters still fits, and none
+  // longer, which Wine would make; one that is there already counts as made.
+  const std::string longest = scratch / std::string(247 - scratch.Path().size(), 'x');
+  EXPECT_TRUE(MakeFolders(longest));
+  EXPECT_FALSE(MakeFolders(longest + "\\y"));
+  EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_FALSE(std::filesystem::exists(longest + "\\y"));
+  std::filesystem::create_directory(longest + "\\z");
+  EXPECT_TRUE(MakeFolders(longest + "\\z\\"));
 }
 
 TEST_F(Files, AnOverlongPathIsLeftAsItIs) {
@@ -134,10 +144,14 @@ TEST_F(Files, ATemporaryNameIsNobodysFileAndFitsWhereTheFileFits) {
     expected["Halvorn.exe"] = "new";
     EXPECT_EQ(ReadTree(folder), expected);
 
-    // A path as long as the ANSI functions take, MAX_PATH less its terminator.
+    // A path as long as the ANSI functions take, MAX_PATH less its terminator; and none longer,
+    // which Wine's would take.
     const std::string longest = folder + std::string(MAX_PATH - 1 - folder.size(), 'x');
     EXPECT_TRUE(writer(scratch / "source", longest));
     EXPECT_EQ(ReadText(longest), "new");
+    EXPECT_FALSE(writer(scratch / "source", longest + "x"));
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_FALSE(std::filesystem::exists(longest + "x"));
     DeleteTree(folder);
   }
 }
@@ -250,6 +264,28 @@ TEST_F(Files, AListingHoldsEveryEntryAsItselfAndSaysWhichCannotBeOpened) {
   // Windows would read the device, which may never end.
   Bytes bytes;
   EXPECT_FALSE(ReadWholeFile(tree + "AUX.pln", bytes));
+}
+
+// A folder that the player types is held to the same rules, wherever the name stands and however
+// the path is written, but for the forms in which Windows takes every name as it is.
+TEST(TypedFolders, AreRefusedByTheFirstNameThatWindowsWouldNotTakeAsItIs) {
+  const std::string dot_or_space = " ends in a dot or a space, which Windows leaves out of names";
+  const std::string device = " has the name of a device, which Windows opens instead";
+  const std::pair<const char*, std::string> cases[] = {
+      {R"(C:\Games \Halvorn)", R"(C:\Games )" + dot_or_space},
+      {"C:/Games./Halvorn/", "C:/Games." + dot_or_space},
+      {R"(C:\Halvorn )", R"(C:\Halvorn )" + dot_or_space},
+      {R"(Halvorn...\)", "Halvorn..." + dot_or_space},
+      {R"(C:\AUX)", R"(C:\AUX)" + device},
+      {R"(C:\x\lpt1.txt\AUX)", R"(C:\x\lpt1.txt)" + device},
+      {"C:com1", "C:com1" + device},
+      {R"(C:\Games\.\a\..\Halvorn\.)", ""},
+      {R"(\\server\share\Halvorn)", ""},
+      {R"(\\?\C:\Games \AUX.)", ""},
+      {R"(\\.\C:\COM1\Halvorn)", ""},
+      {"", ""},
+  };
+  for (const auto& [typed, why] : cases) EXPECT_EQ(WhyNotAsTyped(typed), why) << typed;
 }
 
 // Held open by another program, or forbidden to the player: no folder passes for an empty one.

@@ -31,6 +31,17 @@ class CodePage932 : public testing::Test, protected SampleInstall {
     Bytes bytes;
     return ReadWholeFile(path, bytes) ? std::string(bytes.begin(), bytes.end()) : "(none)";
   }
+  // A folder in `scratch` of so many bytes, with its trailing backslash, mostly of two-byte letters
+  // in names of 40, which the host's file system takes.
+  std::string DestinationOf(size_t bytes, const ScratchFolder& in) const {
+    std::string folder = in.Path();
+    for (size_t letters = 1; folder.size() + 3 < bytes; ++letters) {
+      folder += letters % 41 == 0 ? "\\" : a;
+    }
+    folder.resize(bytes - 1, 'x');
+    return folder + "\\";
+  }
+  std::string DestinationOf(size_t bytes) const { return DestinationOf(bytes, scratch); }
 
   const std::string so = ToAnsi(L"\u30BD");
   const std::string table = ToAnsi(L"\u8868");
@@ -98,16 +109,7 @@ TEST_F(CodePage932, ADestinationIsCountedInCharactersForWindowsAndInBytesForTheG
 // A destination of two-byte letters that Windows would take, but in which the game could not find
 // its own program, stops before anything is written; the longest that the game takes plays.
 TEST_F(CodePage932, TheGameFindsItsFilesInTheLongestDestinationThatInstalls) {
-  // In names of 40 letters, which the host's file system takes.
-  const auto destination_of = [&](size_t bytes) {
-    std::string folder = scratch.Path();
-    for (size_t letters = 1; folder.size() + 3 < bytes; ++letters) {
-      folder += letters % 41 == 0 ? "\\" : a;
-    }
-    folder.resize(bytes - 1, 'x');
-    return folder + "\\";
-  };
-  destination = destination_of(270);
+  destination = DestinationOf(270);
   const ProgramResult refused = RunSetup({"--eaglewatch"});
   std::smatch named;
   ASSERT_TRUE(std::regex_search(refused.output, named,
@@ -118,12 +120,81 @@ TEST_F(CodePage932, TheGameFindsItsFilesInTheLongestDestinationThatInstalls) {
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_FALSE(IsFolder(destination));
 
-  destination = destination_of(std::stoul(named[1]));
+  destination = DestinationOf(std::stoul(named[1]));
   ASSERT_EQ(destination.size(), std::stoul(named[1]));
   const ProgramResult result = RunSetup({"--eaglewatch"});
   ASSERT_EQ(result.exit_code, 0) << result.output;
   ExpectPlays();
   ExpectPlaysEagleWatch();
+}
+
+// The player's campaigns and plans are opened by the game too, so their paths in the destination
+// must fit in its MAX_PATH bytes as well, and one that does not stops the install before anything
+// is written. In a destination of 222 bytes that has far fewer characters, names of ordinary length
+// pass it; one of 259 bytes is the longest that the game opens.
+TEST_F(CodePage932, APlayersFileTooLongForTheGameInBytesIsRefusedFirst) {
+  const std::string campaign = "Operation Nightfall Alpha";
+  const std::string plan = "Embassy assault, second try.pln";
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // in the game's data folder
+    std::vector<std::string> options;
+    std::vector<std::string> too_long;  // in the destination, in the order of the lines
+    const char* closing;
+  } cases[] = {
+      {"a campaign",
+       {{"save\\" + campaign + ".cmp", ""}, {"save\\" + campaign + "\\m01.sav", ""}},
+       {"--migrate"},
+       {"data\\save\\" + campaign + "\\m01.sav", "data\\save\\" + campaign + ".cmp"},
+       "Some files could not be copied."},
+      {"a plan",
+       {{"plan\\" + plan, "m01.map"}},
+       {"--plans"},
+       {"data\\plan\\" + plan},
+       "Some files could not be copied."},
+      {"a campaign of the pack",
+       {{"save\\" + campaign + ".mpc", ""}},
+       {"--eaglewatch", "--ewmigrate"},
+       {"mpack\\save\\" + campaign + ".mpc"},
+       "Some of Eagle Watch's files could not be copied."},
+      {"a plan of the pack",
+       {{"plan\\" + plan, "mp01.map"}},
+       {"--eaglewatch", "--ewplans"},
+       {"mpack\\plan\\" + plan},
+       "Some of Eagle Watch's files could not be copied."},
+  };
+  for (const auto& [name, files, options, too_long, closing] : cases) {
+    SCOPED_TRACE(name);
+    SampleInstall sample;
+    for (const auto& [file, contents] : files) Write(sample.game + "data\\" + file, contents);
+    sample.destination = DestinationOf(222, sample.scratch);
+    const ProgramResult result = sample.RunSetup(options);
+    std::vector<std::string> expected;
+    for (const std::string& file : too_long) {
+      ASSERT_LT(CharacterCount(sample.destination + file), 200u);
+      expected.push_back("  could not copy " + file + " (its path is too long for the game: " +
+                         std::to_string((sample.destination + file).size()) +
+                         " bytes in Windows' language for non-Unicode programs, of which the game "
+                         "takes 259)");
+    }
+    expected.emplace_back(closing);
+    const std::vector<std::string> lines = Lines(result.output);
+    ASSERT_GE(lines.size(), expected.size()) << result.output;
+    EXPECT_THAT(std::vector(lines.end() - expected.size(), lines.end()),
+                testing::ElementsAreArray(expected));
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_FALSE(IsFolder(sample.destination));
+  }
+
+  // data\plan\ and a name of 27 letters.
+  const std::string longest = "Embassy assault, second.pln";
+  Write(game + "data\\plan\\" + longest, "m01.map");
+  destination = DestinationOf(222);
+  ASSERT_EQ((destination + "data\\plan\\" + longest).size(), 259u);
+  const ProgramResult result = RunSetup({"--plans"});
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(Read(destination + "data\\plan\\" + longest), "m01.map");
+  ExpectPlays();
 }
 
 TEST_F(CodePage932, AGameInAFolderOfTwoByteNamesInstallsAsAnyOther) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <stdexcept>
 
@@ -72,6 +73,46 @@ TEST(DestinationRoom, ALongDestinationIsRefusedFirstAndTheLongestThatIsNamedInst
     sample.ExpectPlays();
     ExpectWithinWindowsLimits(sample.destination);
   }
+}
+
+// The game plays without its music, so a track or a folder of it whose path in the destination is
+// longer than Windows takes is left out with its line, and the install goes on. None is written
+// there, and a folder that an earlier install made there is not filled: a track that would fit in
+// it stays out, and so does everything below it.
+TEST(DestinationRoom, MusicTooLongForTheDestinationIsLeftOutWithItsLine) {
+  SampleInstall sample;
+  const string track = string(90, 't') + ".wav";
+  const string folder(72, 'f');
+  const string made_before(73, 'm');
+  WriteText(sample.game + "MUSIC\\" + track, "long");
+  for (const string& name : {folder, made_before}) {
+    WriteText(sample.game + "MUSIC\\" + name + "\\b.wav", "fits");
+    WriteText(sample.game + "MUSIC\\" + name + "\\deeper\\c.wav", "deeper");
+  }
+  sample.MakeDestinationLong(170);
+  const string music = sample.destination + "music\\";
+  std::filesystem::create_directories(music + made_before);
+
+  const ProgramResult result = sample.RunSetup();
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  const auto too_long = [](const string& path, size_t longest) {
+    return " (its path is too long for Windows: " + std::to_string(path.size()) +
+           " characters, of which Windows takes " + std::to_string(longest) + ")";
+  };
+  const std::vector<string> lines = {
+      "Copying music ...",
+      "  could not create music\\" + folder + too_long(music + folder, kLongestFolder),
+      "  could not create music\\" + made_before + too_long(music + made_before, kLongestFolder),
+      "  could not copy music\\" + track + too_long(music + track, kLongestFile),
+      "  2 music files copied."};
+  std::vector<string> music_lines;
+  for (const string& line : Lines(result.output)) {
+    if (line.find("music") != string::npos) music_lines.push_back(line);
+  }
+  EXPECT_THAT(music_lines, testing::UnorderedElementsAreArray(lines));
+  EXPECT_THAT(FileNames(music), testing::ElementsAre("Track02.wav", "Track03.wav"));
+  ExpectWithinWindowsLimits(sample.destination);
+  sample.ExpectPlays();
 }
 
 // A disk of its own, mounted over the folder while the test runs. Only root can make one, as the

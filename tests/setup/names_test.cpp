@@ -6,8 +6,10 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <set>
 
 #include "host/files.h"
+#include "setup/gog/inno_script.h"
 #include "setup/sample_install.h"
 #include "support/process.h"
 
@@ -17,6 +19,8 @@ using std::string;
 
 const string kBeyondCodePage =
     " has letters in its name that are not in Windows' language for non-Unicode programs.";
+const string kEndsInDotOrSpace = " ends in a dot or a space, which Windows leaves out of names.";
+const string kDevice = " has the name of a device, which Windows opens instead.";
 
 struct Trial : SampleInstall {
   std::vector<string> options;
@@ -66,6 +70,36 @@ const Refusal kRefusals[] = {
        s.destination = s.scratch / "?ukasz\\Halvorn\\";
        return "The destination cannot be used: " + s.scratch / "?ukasz" + kBeyondCodePage;
      }},
+    // Windows would make another folder than the one typed, or none, or open a device in its place.
+    {"a destination in a folder typed with a space at its end",
+     [](Trial& s) -> string {
+       s.destination = s.scratch / "Games \\Halvorn\\";
+       return "The destination cannot be used: " + s.scratch / "Games " + kEndsInDotOrSpace;
+     }},
+    {"the same through the installer",
+     [](Trial& s) -> string {
+       InnoScript script("");
+       for (const auto& [name, contents] : ReadTree(s.game)) script.Add(name, contents);
+       s.source = s.scratch / "setup.exe";
+       WriteText(s.source, script.Compile());
+       s.destination = s.scratch / "Games \\Halvorn\\";
+       return "The destination cannot be used: " + s.scratch / "Games " + kEndsInDotOrSpace;
+     }},
+    {"a destination that ends in a dot",
+     [](Trial& s) -> string {
+       s.destination = s.scratch / "Halvorn.";
+       return "The destination cannot be used: " + s.scratch / "Halvorn." + kEndsInDotOrSpace;
+     }},
+    {"a destination named AUX",
+     [](Trial& s) -> string {
+       s.destination = s.scratch / "AUX";
+       return "The destination cannot be used: " + s.scratch / "AUX" + kDevice;
+     }},
+    {"a destination in a folder named COM1",
+     [](Trial& s) -> string {
+       s.destination = s.scratch / "COM1\\Halvorn";
+       return "The destination cannot be used: " + s.scratch / "COM1" + kDevice;
+     }},
     {"a game folder beyond the code page",
      [](Trial& s) -> string {
        std::filesystem::rename(s.scratch / "Rainbow Six",
@@ -82,6 +116,12 @@ const Refusal kRefusals[] = {
      }},
 };
 
+// Every file and folder, as other systems name them.
+std::set<std::filesystem::path> Entries(const string& folder) {
+  const std::filesystem::recursive_directory_iterator entries(folder);
+  return {begin(entries), end(entries)};
+}
+
 // The names reach the setup as an ANSI command line would give them, with "?" for what the code
 // page lacks.
 TEST(Names, ThoseThatTheInstallWouldTakeAreRefusedBeforeAFileIsWritten) {
@@ -89,8 +129,22 @@ TEST(Names, ThoseThatTheInstallWouldTakeAreRefusedBeforeAFileIsWritten) {
     SCOPED_TRACE(refusal.name);
     Trial trial;
     const string line = refusal.spoil(trial);
+    const auto before = Entries(trial.scratch.Path());
     trial.ExpectFailed(trial.RunSetup(trial.options), line);
     EXPECT_FALSE(IsFolder(trial.destination));
+    EXPECT_EQ(Entries(trial.scratch.Path()), before);
+  }
+}
+
+// In a path that begins with \\?\ or \\.\, Windows takes no name for a device's.
+TEST(Names, ADestinationByADevicePathIsTakenAsTyped) {
+  for (const char* prefix : {R"(\\?\)", R"(\\.\)"}) {
+    SCOPED_TRACE(prefix);
+    SampleInstall sample;
+    sample.destination = prefix + sample.scratch / "COM1\\Halvorn\\";
+    const ProgramResult result = sample.RunSetup();
+    ASSERT_EQ(result.exit_code, 0) << result.output;
+    sample.ExpectPlays();
   }
 }
 

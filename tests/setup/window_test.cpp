@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "host/code_page.h"
 #include "host/files.h"
@@ -223,6 +224,36 @@ TEST_F(Window, ItTakesNoLookAlikeForItsOwnFolder) {
   }
   // DeleteTree cannot name it either.
   fs::remove_all(own);
+}
+
+// Build refuses them before it makes a folder, as the console does, and the setup proposes none.
+TEST_F(Window, ADestinationThatWindowsWouldNotTakeAsTypedIsRefusedBeforeAFolderIsMade) {
+  const struct {
+    std::string typed, named, why;
+  } cases[] = {
+      {scratch / "Games \\Halvorn", scratch / "Games ",
+       " ends in a dot or a space, which Windows leaves out of names."},
+      {scratch / "AUX", scratch / "AUX", " has the name of a device, which Windows opens instead."},
+  };
+  const auto entries = [&] {
+    const std::filesystem::recursive_directory_iterator found(scratch.Path());
+    return std::set<std::filesystem::path>(begin(found), end(found));
+  };
+  MakeFolderAsNamed(scratch.Path(), L"setup ");
+  MoveSetupTo(scratch / "setup \\");
+  const auto before = entries();
+  const WindowDriver window(setup);
+  EXPECT_EQ(window.Text(kDestination), "");
+  window.Type(kSource, game);
+  for (const auto& [typed, named, why] : cases) {
+    SCOPED_TRACE(typed);
+    window.Type(kDestination, typed);
+    window.Click(kBuild);
+    ASSERT_TRUE(Fails(window));
+    EXPECT_THAT(window.Text(kLog),
+                EndsWith("The destination cannot be used: " + named + why + "\r\n"));
+  }
+  EXPECT_EQ(entries(), before);
 }
 
 // Japanese Windows' code page, in which the second byte of 表 is a backslash's. The files are made

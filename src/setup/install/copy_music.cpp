@@ -1,9 +1,14 @@
 // The original plays its music from the CD's audio tracks; Halvorn plays files from a folder. A
 // copy of the game that brings no such files gets a note on where to put them.
+#include <set>
 #include <string_view>
 #include <vector>
 
+#include <windows.h>
+
+#include "host/file_errors.h"
 #include "host/files.h"
+#include "host/text.h"
 #include "setup/install/claim.h"
 #include "setup/install/copy_steps.h"
 #include "setup/install/paths.h"
@@ -72,12 +77,23 @@ bool CopyMusic(const InstallState& state, const std::string& source,
     return true;
   }
 
-  // A name that Windows would change must not make a folder of another name.
+  // A name that Windows would change must not make a folder of another name. A folder longer than
+  // Windows makes one is neither made nor filled, even where another program made it: it is named
+  // once, as one that cannot be made is, and none of its files.
+  std::set<std::string> unmade;
   for (const std::string& folder : folders) {
-    if (WhyUnopenable(from, folder).empty()) MakeFolders(to + folder);
+    if (unmade.contains(FolderOf(folder))) {
+      unmade.insert(folder + "\\");
+    } else if (WhyUnopenable(from, folder).empty() &&
+               (CharacterCount(to + folder) > kLongestFolderPath || !MakeFolders(to + folder))) {
+      state.LogError("  could not create music\\" + folder +
+                     WhyNoFolder(to + folder, GetLastError()));
+      unmade.insert(folder + "\\");
+    }
   }
   int copied = 0;
   for (const std::string& file : files) {
+    if (unmade.contains(FolderOf(file))) continue;
     const std::string why = WhyUnopenable("music\\", file);
     if (why.empty() && CopyOverFile(from + file, to + file)) {
       ++copied;

@@ -109,9 +109,19 @@ bool TargetsFit(const InstallState& state, const std::string& destination,
                        WhyNoFolder(destination + folder, 0));
       }
       fit = false;
-    } else if (!target.ends_with('\\') && CharacterCount(destination + target) > kLongestFilePath) {
-      state.LogError("  could not copy " + target + WhyRefused(destination + target, 0));
-      fit = false;
+    } else if (!target.ends_with('\\')) {
+      const std::string path = destination + target;
+      if (CharacterCount(path) > kLongestFilePath) {
+        state.LogError("  could not copy " + target + WhyRefused(path, 0));
+        fit = false;
+      } else if (path.size() > kLongestFilePath) {
+        state.LogError("  could not copy " + target +
+                       " (its path is too long for the game: " + std::to_string(path.size()) +
+                       " bytes in Windows' language for non-Unicode programs, of which the game "
+                       "takes " +
+                       std::to_string(kLongestFilePath) + ")");
+        fit = false;
+      }
     }
   }
   return fit || state.Fail(some_failed);

@@ -28,6 +28,6 @@ bool LeavesRoomForTheFiles(const InstallState& state, const std::string& destina
 // editions' texts, have names known from their listing. False, after a line for each that would
 // not fit and the closing sentence `some_failed`, when one of `targets`, relative to the
 // destination (a folder with its trailing backslash), has a path there longer than Windows' calls
-// take.
+// take, or, in bytes of the code page, than the game takes, which opens each of those files.
 bool TargetsFit(const InstallState& state, const std::string& destination,
                 const std::vector<std::string>& targets, const std::string& some_failed);

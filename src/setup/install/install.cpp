@@ -77,7 +77,9 @@ bool CheckLanguage(const InstallState& state) {
 }
 
 // A name with a letter that the code page lacks reaches the install with "?" in its place, and
-// would be called missing.
+// would be called missing. And a destination is made as the player typed it, or not at all: a
+// folder that Windows would make under another name, or a device that it would open in its place,
+// is refused before the first folder is made.
 bool FoldersAreSpelled(const InstallState& state) {
   const SetupOptions& options = state.options;
   const bool is_installer = ToLower(options.source).ends_with(".exe");
@@ -88,7 +90,8 @@ bool FoldersAreSpelled(const InstallState& state) {
     const std::string why = WhyUnspelled(path);
     if (!why.empty()) return state.Fail(std::string(what) + " cannot be used: " + why + ".");
   }
-  return true;
+  const std::string why = WhyNotAsTyped(options.destination);
+  return why.empty() || state.Fail("The destination cannot be used: " + why + ".");
 }
 
 bool InstallFromSource(const InstallState& state) {

@@ -206,12 +206,13 @@ HWND CreateMainWindow(int picture_width) {
 
 // A player who drops the setup into the game's folder finds the source filled in, and a destination
 // beside that folder, since none may lie inside it. At the top of a drive, ".." leads nowhere. A
-// folder that the code page cannot spell proposes nothing, as the install would refuse it.
+// folder that the code page cannot spell, or that Windows would not take as it is named, proposes
+// nothing, as the install would refuse it.
 void AddDefaults(SetupOptions& options) {
   wchar_t program[2 * MAX_PATH];
   const std::string folder =
       FolderOf(ToAnsi({program, GetModuleFileNameW(nullptr, program, std::size(program))}));
-  if (!WhyUnspelled(folder).empty()) return;
+  if (!WhyUnspelled(folder).empty() || !WhyNotAsTyped(folder).empty()) return;
   const bool in_game_folder = IsFile(folder + "RainbowSix.exe");
   options.default_destination =
       in_game_folder ? FullPath(folder + "..\\Halvorn") : folder + "Halvorn";
