@@ -604,6 +604,7 @@ bool ListInto(const std::string& root, const ListedFolder& folder, const std::st
   return ForEachEntry(folder, L"*", visit, failure) && whole;
 }
 
+constexpr char kDevicesName[] = "has the name of a device, which Windows opens instead";
 constexpr char kLettersBeyondCodePage[] =
     "has letters in its name that are not in Windows' language for non-Unicode programs";
 
@@ -612,7 +613,7 @@ const char* WhyNotOpenable(std::string_view name) {
   if (name.ends_with('.') || name.ends_with(' ')) {
     return "ends in a dot or a space, which Windows leaves out of names";
   }
-  return IsOpenableName(name) ? nullptr : "has the name of a device, which Windows opens instead";
+  return IsOpenableName(name) ? nullptr : kDevicesName;
 }
 
 }  // namespace
@@ -663,17 +664,37 @@ std::string WhyUnspelled(const std::string& path) {
   return path.substr(0, FindBackslash(path, mark)) + " " + kLettersBeyondCodePage;
 }
 
-std::string WhyNotAsTyped(const std::string& path) {
-  if (path.starts_with(R"(\\?\)") || path.starts_with(R"(\\.\)")) return "";
+namespace {
+
+// The first name of the path after a drive's letter that `why` has a reason against, and the
+// reason, behind the path up to that name; empty when there is none.
+std::string FirstNameRefused(const std::string& path, const char* (*why)(std::string_view name)) {
   // No "/" is ever the second byte of a character, nor ":", which ends a drive's letter.
   std::string typed = path;
   std::ranges::replace(typed, '/', '\\');
   for (size_t start = typed.size() >= 2 && typed[1] == ':' ? 2 : 0; start < typed.size();) {
     const size_t end = std::min(FindBackslash(typed, start), typed.size());
     const std::string_view name = std::string_view(typed).substr(start, end - start);
-    const char* why = name == "." || name == ".." ? nullptr : WhyNotOpenable(name);
-    if (why) return path.substr(0, end) + " " + why;
+    const char* reason = name == "." || name == ".." ? nullptr : why(name);
+    if (reason) return path.substr(0, end) + " " + reason;
     start = end + 1;
   }
   return "";
+}
+
+const char* WhyADevice(std::string_view name) {
+  // AUX. is AUX, whose end the device's name leaves out anyway.
+  while (name.ends_with('.') || name.ends_with(' ')) name.remove_suffix(1);
+  return name.empty() || IsOpenableName(name) ? nullptr : kDevicesName;
+}
+
+}  // namespace
+
+// A device's name in any folder is the device, and its full path names no folder; so that name is
+// looked for as typed. Of the dots and spaces that end a name, Windows drops those at the end of
+// the path and a dot at a folder's end, and keeps the others, which the full path then shows.
+std::string WhyNotAsTyped(const std::string& path) {
+  if (path.starts_with(R"(\\?\)") || path.starts_with(R"(\\.\)")) return "";
+  if (std::string why = FirstNameRefused(path, WhyADevice); !why.empty()) return why;
+  return FirstNameRefused(FullPath(path), WhyNotOpenable);
 }

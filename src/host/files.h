@@ -111,10 +111,11 @@ std::string WhyUnopenable(const std::string& folder, const std::string& relative
 // letter which the code page lacks, and which became "?" on its way here. Empty when none has.
 std::string WhyUnspelled(const std::string& path);
 
-// Why Windows would not take a folder that the player typed as it stands, as such a reason: the
-// first name on its way that ends in a dot or a space, which Windows' calls drop from some names
-// and keep in others, or that is a device's, which they open instead. Empty when it would. A path
-// that begins with \\?\ or \\.\ asks Windows for its names as they are, and it takes none of
+// Why Windows would not take a folder that the player typed as it is named, as such a reason: the
+// first name on its way that is a device's, which Windows' calls open instead, or that ends in a
+// dot or a space in the full path, which they cannot name again. Empty when it would: the dots and
+// spaces that Windows drops in making the full path, as every program sees it do, are no fault. A
+// path that begins with \\?\ or \\.\ asks Windows for its names as they are, and it takes none of
 // them for a device: such a path is the player's word. "." and ".." are steps.
 std::string WhyNotAsTyped(const std::string& path);
 

@@ -273,9 +273,13 @@ TEST(TypedFolders, AreRefusedByTheFirstNameThatWindowsWouldNotTakeAsItIs) {
   const std::string device = " has the name of a device, which Windows opens instead";
   const std::pair<const char*, std::string> cases[] = {
       {R"(C:\Games \Halvorn)", R"(C:\Games )" + dot_or_space},
-      {"C:/Games./Halvorn/", "C:/Games." + dot_or_space},
-      {R"(C:\Halvorn )", R"(C:\Halvorn )" + dot_or_space},
-      {R"(Halvorn...\)", "Halvorn..." + dot_or_space},
+      {R"(C:\Halvorn \)", R"(C:\Halvorn )" + dot_or_space},
+      {R"(C:\Halvorn...\)", R"(C:\Halvorn..)" + dot_or_space},
+      {R"(C:\Halvorn. \x)", R"(C:\Halvorn. )" + dot_or_space},
+      // Windows drops these ends, so the folder is the one that every program takes it for.
+      {"C:/Games./Halvorn/", ""},
+      {R"(C:\Halvorn )", ""},
+      {R"(C:\Halvorn...)", ""},
       {R"(C:\AUX)", R"(C:\AUX)" + device},
       {R"(C:\x\lpt1.txt\AUX)", R"(C:\x\lpt1.txt)" + device},
       {"C:com1", "C:com1" + device},

@@ -85,10 +85,10 @@ const Refusal kRefusals[] = {
        s.destination = s.scratch / "Games \\Halvorn\\";
        return "The destination cannot be used: " + s.scratch / "Games " + kEndsInDotOrSpace;
      }},
-    {"a destination that ends in a dot",
+    {"a destination in a folder whose name ends in a dot and a space",
      [](Trial& s) -> string {
-       s.destination = s.scratch / "Halvorn.";
-       return "The destination cannot be used: " + s.scratch / "Halvorn." + kEndsInDotOrSpace;
+       s.destination = s.scratch / "Games. \\Halvorn";
+       return "The destination cannot be used: " + s.scratch / "Games. " + kEndsInDotOrSpace;
      }},
     {"a destination named AUX",
      [](Trial& s) -> string {
@@ -144,6 +144,20 @@ TEST(Names, ADestinationByADevicePathIsTakenAsTyped) {
     sample.destination = prefix + sample.scratch / "COM1\\Halvorn\\";
     const ProgramResult result = sample.RunSetup();
     ASSERT_EQ(result.exit_code, 0) << result.output;
+    sample.ExpectPlays();
+  }
+}
+
+// Windows drops a dot or a space at the end of the path and a dot at a folder's end, as every
+// program sees it do, so the install goes where it takes the folder to be.
+TEST(Names, ADestinationIsTheFolderThatWindowsTakesItFor) {
+  for (const char* typed : {"Halvorn.", "Halvorn ", "Halvorn...", "Games.\\Halvorn"}) {
+    SCOPED_TRACE(typed);
+    SampleInstall sample;
+    sample.destination = sample.scratch / typed;
+    const ProgramResult result = sample.RunSetup();
+    ASSERT_EQ(result.exit_code, 0) << result.output;
+    sample.destination = FullPath(sample.destination) + "\\";
     sample.ExpectPlays();
   }
 }
