@@ -492,8 +492,13 @@ TEST_F(Actions, EveryFormOfAFoldersPathNamesThatFolder) {
   PutFenceMaterial();
   std::string slashed = game_;
   std::ranges::replace(slashed, '\\', '/');
-  const std::string forms[] = {game_, R"(\\?\)" + game_, R"(\\.\)" + game_, slashed,
-                               game_ + "\\sub\\.."};
+  std::string dots = game_;
+  std::string ups = game_;
+  while (dots.size() <= 260) dots += "\\.";
+  while (ups.size() <= 260) ups += "\\sub\\..";
+  const std::string forms[] = {game_,   R"(\\?\)" + game_,   R"(\\.\)" + game_, R"(\??\)" + game_,
+                               slashed, game_ + "\\sub\\..", game_ + ".",       dots,
+                               ups};
   const std::map<std::string, std::string> originals = ReadTree(game_);
   for (const std::string& form : forms) {
     SCOPED_TRACE(form);
@@ -503,10 +508,66 @@ TEST_F(Actions, EveryFormOfAFoldersPathNamesThatFolder) {
     ConvertFolderToPng(session_, form);
     ConvertFolderToRsb(session_, form + "\\Converted_to_PNG");
     EXPECT_EQ(session_.Counts(), "4 converted, 0 copied as they are, 0 failed");
+    if (!std::filesystem::exists(results_)) {
+      ADD_FAILURE() << "no " << results_;
+      continue;
+    }
     std::map<std::string, std::string> results = ReadTree(results_);
     EXPECT_TRUE(results.size() == 2 && results["a.rsb"] == originals.at("a.rsb") &&
                 results["sub/B.RSB"] == originals.at("sub/B.RSB"));
   }
+}
+
+// What goes beside a Converted_to_PNG folder goes beside the one that Windows opens, however its
+// path was typed.
+TEST_F(Actions, TexturesGoBesideTheConvertedFolderThatWindowsTakesThePathFor) {
+  PutTexture("a.rsb", Photo(2, 2), kPlain565);
+  PutTexture("sub\\b.rsb", Photo(2, 2), kPlain565);
+  ToPng();
+  wchar_t short_name[MAX_PATH];
+  ASSERT_GT(GetShortPathNameW(ToWide(pngs_).c_str(), short_name, MAX_PATH), 0u);
+  ASSERT_NE(ToAnsi(short_name).text, pngs_);
+  std::string long_text = game_;
+  while (long_text.size() <= 260) long_text += "\\.";
+  const struct {
+    std::string typed;
+    const char* current_folder = nullptr;
+  } cases[] = {
+      {pngs_ + "."},
+      {pngs_ + " "},
+      {pngs_ + "\\."},
+      {pngs_ + "\\sub\\.."},
+      {ToAnsi(short_name).text},
+      {long_text + "\\Converted_to_PNG"},
+      {R"(\??\)" + pngs_},
+      {".", "Converted_to_PNG"},
+      {"..", "Converted_to_PNG\\sub"},
+  };
+  const std::map<std::string, std::string> textures = ReadTree(game_);
+  const std::map<std::string, std::string> pictures = ReadTree(pngs_);
+  for (const auto& [typed, current_folder] : cases) {
+    SCOPED_TRACE(typed);
+    std::filesystem::remove_all(results_);
+    if (current_folder) {
+      ASSERT_TRUE(SetCurrentDirectoryA((game_ + "\\" + current_folder).c_str()));
+    }
+    session_.BeginAction();
+    ConvertFolderToRsb(session_, typed);
+    SetCurrentDirectoryA(scratch_.Path().c_str());
+    EXPECT_EQ(session_.Counts(), "2 converted, 0 copied as they are, 0 failed") << log_.back();
+    EXPECT_EQ(ReadTree(pngs_), pictures);
+    if (!std::filesystem::exists(results_)) {
+      ADD_FAILURE() << "nothing beside " << pngs_;
+      continue;
+    }
+    EXPECT_THAT(ReadTree(results_),
+                ElementsAre(Pair("a.rsb", textures.at("a.rsb")), Pair("sub/b.rsb", _)));
+  }
+  // A picture chosen in such a folder, too.
+  std::filesystem::remove_all(results_);
+  ConvertFilesToRsb(session_, {pngs_ + ".\\a.png"});
+  EXPECT_EQ(ReadTree(pngs_), pictures);
+  EXPECT_THAT(ReadTree(results_), ElementsAre(Pair("a.rsb", textures.at("a.rsb"))));
 }
 
 // A link back to a folder that holds it would be walked again and again, and its textures
