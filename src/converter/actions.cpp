@@ -89,9 +89,12 @@ struct Walk {
     return true;
   }
 
+  void From(const std::string& root) { Through(root, "", FolderPlace(root)); }
+
   // Visits a folder's files, then those of its subfolders. False when the program is to end.
-  bool Through(const std::string& folder, const std::string& relative_folder) {
-    places.push_back(FolderPlace(folder));
+  bool Through(const std::string& folder, const std::string& relative_folder,
+               const std::wstring& place) {
+    places.push_back(place);
     const bool went_through = ThroughListing(folder, relative_folder);
     places.pop_back();
     return went_through;
@@ -111,8 +114,9 @@ struct Walk {
     for (const AnsiText& name : listing.subfolders) {
       if (IsOutputFolder(name.text) || !MayOpen(folder, name)) continue;
       const std::string subfolder = folder + "\\" + name.text;
-      if (LeadsBack(subfolder, FolderPlace(subfolder))) continue;
-      if (!Through(subfolder, JoinRelative(relative_folder, name.text))) return false;
+      const std::wstring place = FolderPlace(subfolder);
+      if (LeadsBack(subfolder, place)) continue;
+      if (!Through(subfolder, JoinRelative(relative_folder, name.text), place)) return false;
     }
     return true;
   }
@@ -122,7 +126,7 @@ void WalkForPng(Session& session, const std::string& root, Manifest& manifest) {
   Walk walk{session, {".rsb", ".bmp"}, [&](const std::string& file, const std::string& folder) {
               ConvertToPng(session, file, folder, manifest);
             }};
-  walk.Through(root, "");
+  walk.From(root);
 }
 
 void WalkForRsb(Session& session, const std::string& root, const std::string& output_root,
@@ -130,7 +134,7 @@ void WalkForRsb(Session& session, const std::string& root, const std::string& ou
   Walk walk{session, {".png", ".bmp"}, [&](const std::string& file, const std::string& folder) {
               ConvertToRsb(session, file, folder, output_root, manifest);
             }};
-  walk.Through(root, "");
+  walk.From(root);
 }
 
 // What an earlier run recorded stays, for the pictures that this one does not touch.

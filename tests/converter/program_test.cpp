@@ -185,6 +185,7 @@ TEST_F(CommandLine, APathThatCannotBeTakenFailsAndMakesNothing) {
                       "resolved)"},
       {game_ + "\\AUX.rsb", game_ + "\\AUX.rsb" + device + "AUX"},
       {game_ + "\\nul.rsb", game_ + "\\nul.rsb" + device + "nul"},
+      {R"(\??\)" + game_ + "\\CON.rsb", R"(\??\)" + game_ + "\\CON.rsb" + device + "CON"},
       // Windows would take them for Wall.rsb.
       {game_ + "\\Wall.rsb.", game_ + "\\Wall.rsb." + dot_or_space},
       {game_ + "\\Wall.rsb ", game_ + "\\Wall.rsb " + dot_or_space},
@@ -197,9 +198,9 @@ TEST_F(CommandLine, APathThatCannotBeTakenFailsAndMakesNothing) {
   }
   ASSERT_TRUE(AllocConsole());
   const RunningProgram program(Command(arguments), output_);
-  EXPECT_EQ(DismissMessageBox(program), "Texwain: 0 file(s) converted, 10 failed.");
+  EXPECT_EQ(DismissMessageBox(program), "Texwain: 0 file(s) converted, 11 failed.");
   EXPECT_EQ(program.WaitForExit(), 1);
-  EXPECT_EQ(Output(), expected + "0 converted, 0 copied as they are, 10 failed\n");
+  EXPECT_EQ(Output(), expected + "0 converted, 0 copied as they are, 11 failed\n");
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_FALSE(fs::exists(pngs_));
 }

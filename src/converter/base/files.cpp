@@ -26,13 +26,14 @@ constexpr std::wstring_view kNativeForm = LR"(\??\)";
 
 // Windows' file calls take \??\C:\textures for \\?\C:\textures, GetFullPathName for a folder ?? on
 // the current drive.
-std::wstring FullPath(const std::string& path) {
-  std::wstring wide = ToWide(path);
-  if (wide.starts_with(kNativeForm)) wide[1] = L'\\';
-  std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
-  full.resize(GetFullPathNameW(wide.c_str(), full.size(), full.data(), nullptr));
+std::wstring FullPath(std::wstring path) {
+  if (path.starts_with(kNativeForm)) path[1] = L'\\';
+  std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
+  full.resize(GetFullPathNameW(path.c_str(), full.size(), full.data(), nullptr));
   return full;
 }
+
+std::wstring FullPath(const std::string& path) { return FullPath(ToWide(path)); }
 
 constexpr std::wstring_view kDeviceForm = LR"(\\.\)";
 constexpr std::wstring_view kNetworkForm = LR"(UNC\)";
@@ -453,7 +454,7 @@ std::string WhyNotListed(const std::string& folder, uint32_t error) {
 
 std::string WhyCannotTake(const std::string& path) {
   if (IsTooLongForWindows(path)) return TooLongForWindows(path);
-  const std::wstring full = FullPath(path);
+  const std::wstring full = FullPath(OrdinaryPath(path));
   if (IsDevice(full)) return "Windows takes the name for its device " + ToAnsi(full.substr(4)).text;
   if (GetFileAttributesW(ReachingPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return "";
   const DWORD error = GetLastError();
@@ -461,8 +462,10 @@ std::string WhyCannotTake(const std::string& path) {
   return "Windows cannot reach it" + WhyRefused(path, error);
 }
 
+// Judged as the programs that a player opens pictures with take the path, which is how the
+// converter itself names its outputs: never in the \\?\ form, in which a name stands as it is.
 std::string WhyWindowsCannotOpen(const std::string& folder, const std::string& name) {
-  const std::wstring full = FullPath(folder + "\\" + name);
+  const std::wstring full = FullPath(OrdinaryPath(folder) + L"\\" + ToWide(name));
   if (IsDevice(full)) return "Windows takes the name for its device " + ToAnsi(full.substr(4)).text;
   if (full.substr(full.rfind(L'\\') + 1) == ToWide(name)) return "";
   return "Windows cannot open a name that ends in a dot or a space";
