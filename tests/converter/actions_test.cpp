@@ -280,6 +280,24 @@ TEST_F(Actions, MaterialFilesAreReadOnceFromTheFolderOutwards) {
   EXPECT_EQ(log_, expected);
 }
 
+// A relative path runs out at the current folder, whose folders above are searched all the same,
+// and a material file is read once however its path is spelled.
+TEST_F(Actions, MaterialFilesAboveARelativePathAreThoseAboveTheCurrentFolder) {
+  WriteText(game_ + "\\data\\texture\\Halvorn.CXP", kFenceMaterial);
+  PutTexture("mine\\Fence.rsb", Fence(16), kPlain565);
+  ASSERT_TRUE(SetCurrentDirectoryA(game_.c_str()));
+  for (const std::string& folder : {std::string("mine"), game_ + "\\mine\\..\\mine"}) {
+    session_.BeginAction();
+    ConvertFolderToPng(session_, folder);
+  }
+  SetCurrentDirectoryA(scratch_.Path().c_str());
+  EXPECT_THAT(log_,
+              ElementsAre("Read " + game_ + "\\data\\texture\\Halvorn.CXP: 1 see-through pictures",
+                          StartsWith("Converting mine to "), StartsWith("Converting ")));
+  EXPECT_THAT(ParseManifest(ReadText(game_ + "\\mine\\Converted_to_PNG\\" + kManifestFileName)),
+              ElementsAre(ManifestEntry{"fence.png", "RSB2 0 5 6 5 0 255 0 255 16 16 Fence.rsb"}));
+}
+
 TEST_F(Actions, ASecondRunKeepsEarlierEntriesAndReplacesReadOnlyResults) {
   PutTexture("a.rsb", Photo(2, 2), kPlain565);
   WriteText(game_ + "\\b.bmp", "first");
