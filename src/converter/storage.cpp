@@ -50,8 +50,8 @@ void ReadMaterialFile(Session& session, const std::string& path) try {
   const int count = ParseMaterialFile(AsText(file), session.colour_keys);
   session.Log("Read " + path + ": " + std::to_string(count) + " see-through pictures");
 } catch (const std::bad_alloc&) {
-  session.material_files_read.insert(
-      ComparablePath(path));  // It fails once, not for every picture.
+  // It fails once, not for every picture.
+  session.material_files_read.insert(ComparablePath(path));
   session.Fail(path, kTextTooLarge);
 }
 
