@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "converter/base/files.h"
@@ -69,6 +70,9 @@ struct Walk {
   Session& session;
   Extensions wanted;
   FileVisitor visit;
+  // Where the folders that hold the current one lie, and it. A link that leads back to one of
+  // them, or above, would take the walk round and round.
+  std::vector<std::wstring> places = {};
 
   bool MayOpen(const std::string& folder, const AnsiText& name) const {
     if (!Fits(session, {folder + "\\" + name.text, name.fits})) return false;
@@ -77,8 +81,26 @@ struct Walk {
     return reason.empty();
   }
 
+  bool LeadsBack(const std::string& folder, const std::wstring& place) const {
+    const auto held = [&](const std::wstring& walked) { return HoldsPlace(place, walked); };
+    if (std::ranges::none_of(places, held)) return false;
+    session.Fail(folder, "cannot list the folder (it leads back to " + ShownPlace(place) +
+                             ", which holds it)");
+    return true;
+  }
+
+  void From(const std::string& root) { Through(root, "", FolderPlace(root)); }
+
   // Visits a folder's files, then those of its subfolders. False when the program is to end.
-  bool Through(const std::string& folder, const std::string& relative_folder) const {
+  bool Through(const std::string& folder, const std::string& relative_folder,
+               const std::wstring& place) {
+    places.push_back(place);
+    const bool went_through = ThroughListing(folder, relative_folder);
+    places.pop_back();
+    return went_through;
+  }
+
+  bool ThroughListing(const std::string& folder, const std::string& relative_folder) {
     const FolderListing listing = ListFolder(folder);
     if (!listing.listed) {
       session.Fail(folder, "cannot list the folder" + WhyNotListed(folder, listing.error));
@@ -91,29 +113,28 @@ struct Walk {
     }
     for (const AnsiText& name : listing.subfolders) {
       if (IsOutputFolder(name.text) || !MayOpen(folder, name)) continue;
-      if (!Through(folder + "\\" + name.text, JoinRelative(relative_folder, name.text))) {
-        return false;
-      }
+      const std::string subfolder = folder + "\\" + name.text;
+      const std::wstring place = FolderPlace(subfolder);
+      if (LeadsBack(subfolder, place)) continue;
+      if (!Through(subfolder, JoinRelative(relative_folder, name.text), place)) return false;
     }
     return true;
   }
 };
 
 void WalkForPng(Session& session, const std::string& root, Manifest& manifest) {
-  const Walk walk{
-      session, {".rsb", ".bmp"}, [&](const std::string& file, const std::string& folder) {
-        ConvertToPng(session, file, folder, manifest);
-      }};
-  walk.Through(root, "");
+  Walk walk{session, {".rsb", ".bmp"}, [&](const std::string& file, const std::string& folder) {
+              ConvertToPng(session, file, folder, manifest);
+            }};
+  walk.From(root);
 }
 
 void WalkForRsb(Session& session, const std::string& root, const std::string& output_root,
                 const Manifest& manifest) {
-  const Walk walk{
-      session, {".png", ".bmp"}, [&](const std::string& file, const std::string& folder) {
-        ConvertToRsb(session, file, folder, output_root, manifest);
-      }};
-  walk.Through(root, "");
+  Walk walk{session, {".png", ".bmp"}, [&](const std::string& file, const std::string& folder) {
+              ConvertToRsb(session, file, folder, output_root, manifest);
+            }};
+  walk.From(root);
 }
 
 // What an earlier run recorded stays, for the pictures that this one does not touch.
@@ -137,14 +158,18 @@ bool MayTake(Session& session, const std::string& file) {
 
 }  // namespace
 
-void ConvertFolderToPng(Session& session, const std::string& folder) {
+// The actions take a folder as Windows takes it, so that their outputs land beside the one that
+// Windows opens.
+void ConvertFolderToPng(Session& session, const std::string& typed_folder) {
+  const std::string folder = PlainFolderPath(typed_folder);
   LoadColourKeys(session, folder);
   Announce(session, folder, PngOutputFolder(folder));
   UpdateManifest(session, PngOutputFolder(folder),
                  [&](Manifest& manifest) { WalkForPng(session, folder, manifest); });
 }
 
-void ConvertFolderToRsb(Session& session, const std::string& folder) {
+void ConvertFolderToRsb(Session& session, const std::string& typed_folder) {
+  const std::string folder = PlainFolderPath(typed_folder);
   Announce(session, folder, RsbOutputFolder(folder));
   WalkForRsb(session, folder, RsbOutputFolder(folder), ManifestLoad(session, folder));
 }
@@ -152,7 +177,7 @@ void ConvertFolderToRsb(Session& session, const std::string& folder) {
 void ConvertFilesToPng(Session& session, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     if (!MayTake(session, file)) continue;
-    const std::string folder = ParentFolder(file);
+    const std::string folder = PlainFolderPath(ParentFolder(file));
     LoadColourKeys(session, folder);
     UpdateManifest(session, PngOutputFolder(folder),
                    [&](Manifest& manifest) { ConvertToPng(session, file, "", manifest); });
@@ -162,7 +187,7 @@ void ConvertFilesToPng(Session& session, const std::vector<std::string>& files) 
 void ConvertFilesToRsb(Session& session, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     if (!MayTake(session, file)) continue;
-    const std::string folder = ParentFolder(file);
+    const std::string folder = PlainFolderPath(ParentFolder(file));
     ConvertToRsb(session, file, "", RsbOutputFolder(folder), ManifestLoad(session, folder));
   }
 }

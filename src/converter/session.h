@@ -26,8 +26,8 @@ struct Session {
 
   // Both only grow, so a material file found for one folder serves all later ones too.
   ColourKeys colour_keys;
-  // Paths, in lower case.
-  std::set<std::string> material_files_read;
+  // By their ComparablePath: a file is read once, however its path is spelled.
+  std::set<std::wstring> material_files_read;
 
   void Log(const std::string& line) const {
     if (log_sink) log_sink(line);

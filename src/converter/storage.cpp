@@ -44,12 +44,14 @@ bool ReadManifest(const std::string& path, Manifest& manifest, std::string& erro
 
 void ReadMaterialFile(Session& session, const std::string& path) try {
   Bytes file;
-  if (session.material_files_read.contains(LowerCase(path)) || !LoadFileBytes(path, file)) return;
-  session.material_files_read.insert(LowerCase(path));
+  const std::wstring place = ComparablePath(path);
+  if (session.material_files_read.contains(place) || !LoadFileBytes(path, file)) return;
+  session.material_files_read.insert(place);
   const int count = ParseMaterialFile(AsText(file), session.colour_keys);
   session.Log("Read " + path + ": " + std::to_string(count) + " see-through pictures");
 } catch (const std::bad_alloc&) {
-  session.material_files_read.insert(LowerCase(path));  // It fails once, not for every picture.
+  // It fails once, not for every picture.
+  session.material_files_read.insert(ComparablePath(path));
   session.Fail(path, kTextTooLarge);
 }
 
@@ -129,11 +131,15 @@ void ManifestSave(Session& session, const Manifest& manifest) try {
   session.Fail(ManifestPath(manifest.folder), kTextTooLarge);
 }
 
+// The folders above are those of the folder that Windows takes the path for: a relative path runs
+// out at the current folder, which has folders above it too.
 void LoadColourKeys(Session& session, const std::string& folder) {
-  std::string current = folder;
+  std::string current = PlainFolderPath(folder);
   for (int searched = 0; searched < kMaxFoldersSearched && !current.empty(); ++searched) {
     ReadMaterialFiles(session, current, kPlacesNearPictures);
+    const bool is_drive = current.find(':') != std::string::npos;
     current = ParentFolder(current);
+    if (current == "." && !is_drive) current = PlainFolderPath(current);
     if (current == ".") break;
   }
   if (const auto own = ProgramFolder()) ReadMaterialFiles(session, *own, kPlacesNearProgram);

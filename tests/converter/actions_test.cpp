@@ -15,6 +15,7 @@
 #include "converter/formats/manifest.h"
 #include "converter/formats/png.h"
 #include "host/handle.h"
+#include "support/process.h"
 #include "support/scratch.h"
 
 namespace texwain {
@@ -279,6 +280,24 @@ TEST_F(Actions, MaterialFilesAreReadOnceFromTheFolderOutwards) {
   EXPECT_EQ(log_, expected);
 }
 
+// A relative path runs out at the current folder, whose folders above are searched all the same,
+// and a material file is read once however its path is spelled.
+TEST_F(Actions, MaterialFilesAboveARelativePathAreThoseAboveTheCurrentFolder) {
+  WriteText(game_ + "\\data\\texture\\Halvorn.CXP", kFenceMaterial);
+  PutTexture("mine\\Fence.rsb", Fence(16), kPlain565);
+  ASSERT_TRUE(SetCurrentDirectoryA(game_.c_str()));
+  for (const std::string& folder : {std::string("mine"), game_ + "\\mine\\..\\mine"}) {
+    session_.BeginAction();
+    ConvertFolderToPng(session_, folder);
+  }
+  SetCurrentDirectoryA(scratch_.Path().c_str());
+  EXPECT_THAT(log_,
+              ElementsAre("Read " + game_ + "\\data\\texture\\Halvorn.CXP: 1 see-through pictures",
+                          StartsWith("Converting mine to "), StartsWith("Converting ")));
+  EXPECT_THAT(ParseManifest(ReadText(game_ + "\\mine\\Converted_to_PNG\\" + kManifestFileName)),
+              ElementsAre(ManifestEntry{"fence.png", "RSB2 0 5 6 5 0 255 0 255 16 16 Fence.rsb"}));
+}
+
 TEST_F(Actions, ASecondRunKeepsEarlierEntriesAndReplacesReadOnlyResults) {
   PutTexture("a.rsb", Photo(2, 2), kPlain565);
   WriteText(game_ + "\\b.bmp", "first");
@@ -364,6 +383,64 @@ TEST_F(Actions, EveryFailureIsLoggedAndCountedWithWindowsReason) {
   EXPECT_EQ(session_.Counts(), "0 converted, 0 copied as they are, 2 failed");
 }
 
+// Wine deletes the file that a link leads to, and a file's attributes are those of all its names:
+// what a conversion removes or replaces is the name, never what it leads to.
+TEST_F(Actions, NoRemovalOrReplacementReachesThroughALinkOrASecondName) {
+  const struct {
+    const char* what;
+    std::string place;
+    bool second_name;
+  } cases[] = {
+      {"a leftover link to be removed", "Converted_to_PNG\\~Halvorn Texwain 1-1.tmp", false},
+      {"a leftover second name to be removed", "Converted_to_PNG\\~Halvorn Texwain 1-1.tmp", true},
+      {"a leftover link among the textures", "Game_Ready_Textures\\~Halvorn Texwain 7-2.tmp",
+       false},
+      {"a link for a picture", "Converted_to_PNG\\a.png", false},
+      {"a second name for a picture", "Converted_to_PNG\\a.png", true},
+      {"a link for a texture", "Game_Ready_Textures\\a.rsb", false},
+      {"a second name for a texture", "Game_Ready_Textures\\a.rsb", true},
+  };
+  const Bytes texture = EncodeRsb(Photo(2, 2), kPlain565);
+  int count = 0;
+  for (const auto& [what, place, second_name] : cases) {
+    SCOPED_TRACE(what);
+    // A folder of its own: leftovers are looked for once in each folder.
+    const std::string folder = scratch_ / std::to_string(++count);
+    const std::string players = scratch_ / ("game " + std::to_string(count));
+    const bool is_leftover = place.find('~') != std::string::npos;
+    WriteBytes(folder + "\\a.rsb", texture);
+    WriteText(players, "the player's");
+    // Only a file that is not read-only can be deleted.
+    if (!is_leftover) {
+      ASSERT_TRUE(SetFileAttributesA(players.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    const std::string path = folder + "\\" + place;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (second_name) {
+      ASSERT_TRUE(CreateHardLinkA(path.c_str(), players.c_str(), nullptr));
+    } else {
+      MakeFileLink(path, players);
+    }
+
+    session_.BeginAction();
+    ConvertFolderToPng(session_, folder);
+    ConvertFolderToRsb(session_, folder + "\\Converted_to_PNG");
+    EXPECT_EQ(session_.Counts(), "2 converted, 0 copied as they are, 0 failed");
+    if (!std::filesystem::exists(players)) {
+      ADD_FAILURE() << "the player's file is gone";
+      continue;
+    }
+    EXPECT_EQ(ReadText(players), "the player's");
+    EXPECT_EQ(GetFileAttributesA(players.c_str()) & FILE_ATTRIBUTE_READONLY,
+              is_leftover ? 0 : FILE_ATTRIBUTE_READONLY);
+    EXPECT_THAT(ReadTree(folder),
+                ElementsAre(Pair("Converted_to_PNG/Halvorn_Texwain.txt", _),
+                            Pair("Converted_to_PNG/a.png", _),
+                            Pair("Game_Ready_Textures/a.rsb", AsText(texture)), Pair("a.rsb", _)));
+    SetFileAttributesA(players.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
 // Windows' ANSI functions would list Łodz.rsb as Lodz.rsb, which names another file.
 TEST_F(Actions, ANameBeyondTheCodePageFailsAndStandsForNoOtherFile) {
   const auto put_beyond = [](const std::string& folder, const wchar_t* name, ByteView bytes) {
@@ -433,8 +510,13 @@ TEST_F(Actions, EveryFormOfAFoldersPathNamesThatFolder) {
   PutFenceMaterial();
   std::string slashed = game_;
   std::ranges::replace(slashed, '\\', '/');
-  const std::string forms[] = {game_, R"(\\?\)" + game_, R"(\\.\)" + game_, slashed,
-                               game_ + "\\sub\\.."};
+  std::string dots = game_;
+  std::string ups = game_;
+  while (dots.size() <= 260) dots += "\\.";
+  while (ups.size() <= 260) ups += "\\sub\\..";
+  const std::string forms[] = {game_,   R"(\\?\)" + game_,   R"(\\.\)" + game_, R"(\??\)" + game_,
+                               slashed, game_ + "\\sub\\..", game_ + ".",       dots,
+                               ups};
   const std::map<std::string, std::string> originals = ReadTree(game_);
   for (const std::string& form : forms) {
     SCOPED_TRACE(form);
@@ -444,9 +526,110 @@ TEST_F(Actions, EveryFormOfAFoldersPathNamesThatFolder) {
     ConvertFolderToPng(session_, form);
     ConvertFolderToRsb(session_, form + "\\Converted_to_PNG");
     EXPECT_EQ(session_.Counts(), "4 converted, 0 copied as they are, 0 failed");
+    if (!std::filesystem::exists(results_)) {
+      ADD_FAILURE() << "no " << results_;
+      continue;
+    }
     std::map<std::string, std::string> results = ReadTree(results_);
     EXPECT_TRUE(results.size() == 2 && results["a.rsb"] == originals.at("a.rsb") &&
                 results["sub/B.RSB"] == originals.at("sub/B.RSB"));
+  }
+}
+
+// What goes beside a Converted_to_PNG folder goes beside the one that Windows opens, however its
+// path was typed.
+TEST_F(Actions, TexturesGoBesideTheConvertedFolderThatWindowsTakesThePathFor) {
+  PutTexture("a.rsb", Photo(2, 2), kPlain565);
+  PutTexture("sub\\b.rsb", Photo(2, 2), kPlain565);
+  ToPng();
+  wchar_t short_name[MAX_PATH];
+  ASSERT_GT(GetShortPathNameW(ToWide(pngs_).c_str(), short_name, MAX_PATH), 0u);
+  ASSERT_NE(ToAnsi(short_name).text, pngs_);
+  std::string long_text = game_;
+  while (long_text.size() <= 260) long_text += "\\.";
+  const struct {
+    std::string typed;
+    const char* current_folder = nullptr;
+  } cases[] = {
+      {pngs_ + "."},
+      {pngs_ + " "},
+      {pngs_ + "\\."},
+      {pngs_ + "\\sub\\.."},
+      {ToAnsi(short_name).text},
+      {long_text + "\\Converted_to_PNG"},
+      {R"(\??\)" + pngs_},
+      {".", "Converted_to_PNG"},
+      {"..", "Converted_to_PNG\\sub"},
+  };
+  const std::map<std::string, std::string> textures = ReadTree(game_);
+  const std::map<std::string, std::string> pictures = ReadTree(pngs_);
+  for (const auto& [typed, current_folder] : cases) {
+    SCOPED_TRACE(typed);
+    std::filesystem::remove_all(results_);
+    if (current_folder) {
+      ASSERT_TRUE(SetCurrentDirectoryA((game_ + "\\" + current_folder).c_str()));
+    }
+    session_.BeginAction();
+    ConvertFolderToRsb(session_, typed);
+    SetCurrentDirectoryA(scratch_.Path().c_str());
+    EXPECT_EQ(session_.Counts(), "2 converted, 0 copied as they are, 0 failed") << log_.back();
+    EXPECT_EQ(ReadTree(pngs_), pictures);
+    if (!std::filesystem::exists(results_)) {
+      ADD_FAILURE() << "nothing beside " << pngs_;
+      continue;
+    }
+    EXPECT_THAT(ReadTree(results_),
+                ElementsAre(Pair("a.rsb", textures.at("a.rsb")), Pair("sub/b.rsb", _)));
+  }
+  // A picture chosen in such a folder, too.
+  std::filesystem::remove_all(results_);
+  ConvertFilesToRsb(session_, {pngs_ + ".\\a.png"});
+  EXPECT_EQ(ReadTree(pngs_), pictures);
+  EXPECT_THAT(ReadTree(results_), ElementsAre(Pair("a.rsb", textures.at("a.rsb"))));
+}
+
+// A link back to a folder that holds it would be walked again and again, and its textures
+// converted as often, until Windows gave up; one to a folder elsewhere is walked like any other.
+TEST_F(Actions, ALinkBackToAFolderThatHoldsItFailsAlone) {
+  const struct {
+    std::string link, target;
+  } links[] = {
+      {"itself", ""},
+      {"sub\\back", "\\sub"},
+      {"sub\\up", ""},
+      {"sub\\above", "\\.."},
+      {"sub\\elsewhere", "\\..\\elsewhere"},
+  };
+  int count = 0;
+  for (const auto& [link, target] : links) {
+    SCOPED_TRACE(link);
+    const std::string above = scratch_ / std::to_string(++count);
+    const std::string folder = above + "\\texture";
+    const std::string leads_to = target == "\\.." ? above : folder + target;
+    for (const char* name : {"\\a.rsb", "\\sub\\b.rsb", "\\..\\elsewhere\\c.rsb"}) {
+      WriteBytes(folder + name, EncodeRsb(Photo(2, 2), kPlain565));
+    }
+    MakeFolderLink(folder + "\\" + link, std::filesystem::weakly_canonical(leads_to).string());
+
+    log_.clear();
+    session_.BeginAction();
+    ConvertFolderToPng(session_, folder);
+    std::vector<std::string> converted;
+    for (const ManifestEntry& entry :
+         ParseManifest(ReadText(folder + "\\Converted_to_PNG\\" + kManifestFileName))) {
+      converted.push_back(entry.name);
+    }
+    if (target.ends_with("elsewhere")) {
+      EXPECT_THAT(log_, ElementsAre(StartsWith("Converting ")));
+      EXPECT_THAT(converted, UnorderedElementsAre("a.png", "sub\\b.png", "sub\\elsewhere\\c.png"));
+      continue;
+    }
+    EXPECT_THAT(
+        log_, ElementsAre(
+                  StartsWith("Converting "),
+                  "FAILED " + folder + "\\" + link + ": cannot list the folder (it leads back to " +
+                      std::filesystem::weakly_canonical(leads_to).string() + ", which holds it)"));
+    EXPECT_THAT(converted, UnorderedElementsAre("a.png", "sub\\b.png"));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "converter/base/code_page.h"
 #include "converter/base/paths.h"
+#include "converter/decoded.h"
 #include "converter/fixtures.h"
 #include "converter/formats/manifest.h"
 #include "converter/formats/png.h"
@@ -160,6 +161,13 @@ TEST_F(CommandLine, APathThatCannotBeTakenFailsAndMakesNothing) {
   const std::string missing = scratch_ / "missing";
   const std::string long_folder = scratch_ / std::string(262 - scratch_.Path().size(), 'L');
   MakeFolderAsNamed(scratch_.Path(), ToWide(FileNameOf(long_folder)));
+  // A link that leads to itself, which Windows cannot resolve.
+  const std::string round = scratch_ / "round";
+  StartOnHost("/bin/ln", {"-s", "round", HostPath(round)});
+  ASSERT_TRUE(WaitFor([&] {
+    return GetFileAttributesA(round.c_str()) == INVALID_FILE_ATTRIBUTES &&
+           GetLastError() == ERROR_CANT_RESOLVE_FILENAME;
+  }));
   const std::string nothing = ": there is no such file or folder";
   const std::string device = ": Windows takes the name for its device ";
   const std::string dot_or_space = ": Windows cannot open a name that ends in a dot or a space";
@@ -173,8 +181,11 @@ TEST_F(CommandLine, APathThatCannotBeTakenFailsAndMakesNothing) {
       {long_folder, long_folder +
                         ": its path is too long for Windows: 262 characters, of which Windows "
                         "takes 259"},
+      {round, round + ": Windows cannot reach it (Windows error 1921: the filename cannot be "
+                      "resolved)"},
       {game_ + "\\AUX.rsb", game_ + "\\AUX.rsb" + device + "AUX"},
       {game_ + "\\nul.rsb", game_ + "\\nul.rsb" + device + "nul"},
+      {R"(\??\)" + game_ + "\\CON.rsb", R"(\??\)" + game_ + "\\CON.rsb" + device + "CON"},
       // Windows would take them for Wall.rsb.
       {game_ + "\\Wall.rsb.", game_ + "\\Wall.rsb." + dot_or_space},
       {game_ + "\\Wall.rsb ", game_ + "\\Wall.rsb " + dot_or_space},
@@ -187,11 +198,29 @@ TEST_F(CommandLine, APathThatCannotBeTakenFailsAndMakesNothing) {
   }
   ASSERT_TRUE(AllocConsole());
   const RunningProgram program(Command(arguments), output_);
-  EXPECT_EQ(DismissMessageBox(program), "Texwain: 0 file(s) converted, 9 failed.");
+  EXPECT_EQ(DismissMessageBox(program), "Texwain: 0 file(s) converted, 11 failed.");
   EXPECT_EQ(program.WaitForExit(), 1);
-  EXPECT_EQ(Output(), expected + "0 converted, 0 copied as they are, 9 failed\n");
+  EXPECT_EQ(Output(), expected + "0 converted, 0 copied as they are, 11 failed\n");
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_FALSE(fs::exists(pngs_));
+}
+
+// Windows takes a folder's path in more text than its calls take, and one typed with a dot at its
+// end, for the folder that they lead to.
+TEST_F(CommandLine, ATypedFolderIsTheOneThatWindowsTakesItFor) {
+  const std::map<std::string, std::string> originals = ReadTree(game_);
+  std::string dots = game_;
+  std::string ups = game_;
+  while (dots.size() <= 260) dots += "\\.";
+  while (ups.size() <= 260) ups += "\\sub\\..";
+  ASSERT_TRUE(AllocConsole());
+  const std::string arguments = Quoted(dots) + " " + Quoted(ups) + " -torsb " + Quoted(pngs_ + ".");
+  EXPECT_EQ(RunningProgram(Command(arguments), output_).WaitForExit(), 0);
+  const std::string to_png = "Converting " + game_ + " to " + pngs_ + " ...\n";
+  EXPECT_EQ(Output(), to_png + to_png + "Converting " + pngs_ + " to " + results_ + " ...\n" +
+                          "6 converted, 3 copied as they are, 0 failed\n");
+  EXPECT_EQ(ReadTree(results_), originals);
+  EXPECT_FALSE(fs::exists(pngs_ + "\\Game_Ready_Textures"));
 }
 
 // The copy of a game's BMP takes long enough to be caught in the middle. What a power cut leaves,
@@ -338,6 +367,28 @@ TEST_F(Window, ConvertsDroppedFilesButNotFolders) {
   // A line is never broken, so no edit box can lose the part of it after the break.
   const std::string log = WindowText(log_box_);
   EXPECT_EQ(SendMessageA(log_box_, EM_GETLINECOUNT, 0, 0), std::ranges::count(log, '\n') + 1);
+}
+
+// A leftover of an ended run there goes by its name, and a picture takes the place of a name, never
+// reaching through a link to a player's file or changing a game's read-only one.
+TEST_F(Window, ADropReachesNoFileThroughALink) {
+  const std::string players = scratch_ / "notes";
+  const std::string games = scratch_ / "game.png";
+  WriteText(players, "the player's");
+  WriteText(games, "the game's");
+  ASSERT_TRUE(SetFileAttributesA(games.c_str(), FILE_ATTRIBUTE_READONLY));
+  fs::create_directories(pngs_);
+  MakeFileLink(pngs_ + "\\~Halvorn Texwain 1-1.tmp", players);
+  MakeFileLink(pngs_ + "\\Wall.png", games);
+  program_.Drop(window_, {game_ + "\\Wall.rsb"});
+  EXPECT_EQ(LogUpToSummary(), "Dropped files: 1 converted, 0 copied as they are, 0 failed.\n");
+  EXPECT_EQ(ReadText(players), "the player's");
+  EXPECT_EQ(ReadText(games), "the game's");
+  EXPECT_EQ(GetFileAttributesA(games.c_str()) & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
+  EXPECT_THAT(ReadTree(pngs_), ElementsAre(Pair("Halvorn_Texwain.txt", _), Pair("Wall.png", _)));
+  EXPECT_EQ(Decoded(DecodePng, ReadBytes(pngs_ + "\\Wall.png")),
+            Decoded(DecodeRsbPicture, ReadBytes(game_ + "\\Wall.rsb")));
+  SetFileAttributesA(games.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(Window, ANameBeyondTheCodePageFailsAndStandsForNoOtherFile) {

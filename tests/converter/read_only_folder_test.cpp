@@ -48,24 +48,36 @@ class ReadOnly {
   std::string host_;
 };
 
-TEST(ReadOnlyFolder, KeepsItsFilesAndTheFailureSaysWhy) {
-  const ScratchFolder scratch;
-  const std::string game = scratch / "texture";
-  const std::string pngs = game + "\\Converted_to_PNG";
-  const std::string manifest = pngs + "\\Halvorn_Texwain.txt";
-  WriteBytes(game + "\\a.rsb", EncodeRsb(Photo(2, 2), kPlain565));
-  WriteText(pngs + "\\a.png", "an earlier picture");
-  WriteText(manifest, "earlier.png\tkept\r\n");
-  const std::map<std::string, std::string> before = ReadTree(pngs);
-  const ReadOnly read_only(pngs);
+// Converted once already, or never: then Windows denies making Converted_to_PNG, which is the
+// reason for each file that was to go there.
+TEST(ReadOnlyFolder, KeepsItsFilesAndEachFailureSaysWhy) {
+  for (const bool converted_before : {true, false}) {
+    SCOPED_TRACE(converted_before ? "converted before" : "never converted");
+    const ScratchFolder scratch;
+    const std::string game = scratch / "texture";
+    const std::string pngs = game + "\\Converted_to_PNG";
+    const std::string manifest = pngs + "\\Halvorn_Texwain.txt";
+    WriteBytes(game + "\\a.rsb", EncodeRsb(Photo(2, 2), kPlain565));
+    WriteText(game + "\\b.bmp", "one of the game's pictures");
+    if (converted_before) {
+      WriteText(pngs + "\\a.png", "an earlier picture");
+      WriteText(manifest, "earlier.png\tkept\r\n");
+    }
+    const std::map<std::string, std::string> before = ReadTree(game);
+    const ReadOnly read_only(converted_before ? pngs : game);
 
-  std::vector<std::string> log;
-  Session session{.log_sink = [&](const std::string& line) { log.push_back(line); }};
-  ConvertFolderToPng(session, game);
-  const std::string reason = ": cannot write the file (Windows denies access to it)";
-  EXPECT_THAT(log, UnorderedElementsAre(_, "FAILED " + pngs + "\\a.png" + reason,
-                                        "FAILED " + manifest + reason));
-  EXPECT_EQ(ReadTree(pngs), before);
+    std::vector<std::string> log;
+    Session session{.log_sink = [&](const std::string& line) { log.push_back(line); }};
+    ConvertFolderToPng(session, game);
+    const std::string reason =
+        converted_before ? " (Windows denies access to it)" : " (Windows denies making its folder)";
+    EXPECT_THAT(log,
+                UnorderedElementsAre(
+                    _, "FAILED " + pngs + "\\a.png: cannot write the file" + reason,
+                    "FAILED " + game + "\\b.bmp: cannot copy it to " + pngs + "\\b.bmp" + reason,
+                    "FAILED " + manifest + ": cannot write the file" + reason));
+    EXPECT_EQ(ReadTree(game), before);
+  }
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ bool IsTooLongForWindows(const std::string& path);
 std::string TooLongForWindows(const std::string& path);
 
 // " (the disk is full)", " (another program is using it)" and the like, with the leading space,
-// for the end of the caller's sentence; empty when the error tells nothing that a player could act
-// on. `error` is GetLastError() of the call that failed on `path`.
+// for the end of the caller's sentence; Windows' own words, after the error's number, where there
+// are none here. `error` is GetLastError() of the call that failed on `path`.
 std::string WhyRefused(const std::string& path, uint32_t error);
 // The same for a folder that could not be listed.
 std::string WhyNotListed(const std::string& folder, uint32_t error);
@@ -61,6 +61,20 @@ struct FolderListing {
   std::vector<AnsiText> subfolders;
 };
 FolderListing ListFolder(const std::string& folder);
+
+// The folder that Windows takes the path for, by a path that ends in the name that the folder has
+// on disk: the path itself where it does and fits, its full path otherwise. A folder typed with a
+// dot or a space at its end, as . or .., as a short name or in more text than Windows takes is
+// the one that Windows opens, so that what is written beside it lands beside that one.
+std::string PlainFolderPath(const std::string& folder);
+
+// Where a folder lies, whatever links lie on its path: one text for every path that leads to it.
+// Empty when it cannot be opened.
+std::wstring FolderPlace(const std::string& folder);
+// Whether `place` is that folder or lies inside it. Both come from FolderPlace.
+bool HoldsPlace(const std::wstring& folder_place, const std::wstring& place);
+// A place as the log shows it.
+std::string ShownPlace(const std::wstring& place);
 
 // The file's name in the letter case that it has on disk; empty when there is no such file, or when
 // its name does not fit the code page.
