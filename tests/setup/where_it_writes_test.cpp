@@ -392,6 +392,20 @@ TEST(Links, TheSetupsOwnFilesReplaceALinkOrASecondNameAndNeverWriteThroughIt) {
   }
 }
 
+// The music folder of an earlier install is given its name in small letters, but a link of
+// another letter case keeps its own: Wine would move the player's folder that it leads to.
+TEST(Links, AMusicFolderThatIsALinkKeepsItsNameAndWhatItLeadsTo) {
+  SampleInstall sample;
+  WriteText(sample.destination + "my music\\mine.ogg", "mine");
+  MakeFolderLink(sample.destination + "MUSIC", sample.destination + "my music");
+  const ProgramResult result = sample.RunSetup();
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_THAT(result.output, testing::HasSubstr("\n  2 music files copied.\n"));
+  EXPECT_THAT(FileNames(sample.destination + "my music"),
+              testing::ElementsAre("Track02.wav", "Track03.wav", "mine.ogg"));
+  EXPECT_EQ(OnDiskName(sample.destination + "music"), "MUSIC");
+}
+
 // Every file and folder under the destination, without reading a byte of the large ones.
 std::vector<string> Entries(const string& destination) {
   std::vector<string> files;

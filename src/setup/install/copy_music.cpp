@@ -25,6 +25,8 @@ constexpr std::string_view kNote =
 void LowerCaseMusicFolder(const InstallState& state, const std::string& destination) {
   const std::string name = OnDiskName(destination + "music");
   if (name.empty() || name == "music" || !IsFolder(destination + name)) return;
+  // A link keeps its name: Wine would move the folder that it leads to in its place.
+  if (IsFolderLink(destination + name)) return;
   // Not every file system takes a new name that differs only in its letter case.
   const std::string detour = destination + "music.renaming";
   if (RenameFile(destination + name, detour) && RenameFile(detour, destination + "music")) {
