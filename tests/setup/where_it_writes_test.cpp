@@ -470,10 +470,12 @@ TEST(EndedRuns, LeaveNothingThatTheNextInstallKeeps) {
     std::ranges::set_difference(expected, found, std::back_inserter(missing));
     EXPECT_THAT(left, testing::IsEmpty());
     EXPECT_THAT(missing, testing::IsEmpty());
-    for (const string& file : players)
+    for (const string& file : players) {
       EXPECT_EQ(ReadText(sample.destination + file), "the player's");
-    for (const string& file : large_copies)
+    }
+    for (const string& file : large_copies) {
       EXPECT_EQ(SizeOf(sample.destination + file), kLarge) << file;
+    }
     DeleteTree(sample.destination);
   }
 }
